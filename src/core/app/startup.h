@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace startup {
+
+// Opens the store database this machine is set up for and applies the
+// upgrades that run before the login. False with the reason when it cannot.
+bool openDatabase(QString* error = nullptr);
+// The upgrades after the login, then the print switch from pos_set.
+void afterLogin();
+// Reads pos_set's print switch into the session.
+void readPrintSwitch();
+
+}  // namespace startup

@@ -1,0 +1,100 @@
+#pragma once
+// The one database connection of the process, "ado_server", and the only place
+// that talks to QtSql. Every value is bound as a parameter; results come back
+// as the texts the screens work with: numbers in their shortest decimal form,
+// dates as yyyy-mm-dd, null as an empty text.
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace db {
+
+inline constexpr const char* kConnectionName = "ado_server";
+inline constexpr const char* kSqliteFile = "数据库.db";
+
+enum class Engine { SQLite, PostgreSQL };
+
+struct Config {
+    Engine engine = Engine::SQLite;
+    QString sqliteFile = QString::fromUtf8(kSqliteFile);  // relative to the data directory
+    QString host;          // PostgreSQL: host name or socket folder
+    int port = 5432;
+    QString name;          // PostgreSQL database name
+    QString user;
+    QString options;       // extra libpq connect options
+};
+
+// The store database this machine is set up for (per-machine settings).
+Config configFromSettings();
+
+// Opens the connection. A new, empty database gets the whole schema and the
+// administrator "1001". False (with the reason) when the database cannot be
+// opened or is not a database.
+bool open(const Config& config, QString* error = nullptr);
+void close();
+bool isOpen();
+Engine engine();
+
+// A result: column names and rows of texts.
+class Result {
+public:
+    bool ok() const { return ok_; }
+    const QString& error() const { return error_; }
+    int size() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    const QStringList& columns() const { return columns_; }
+    int column(const QString& name) const;  // -1 when missing; case-insensitive
+    // The text of a cell; empty for a missing row or column.
+    QString value(int row, const QString& column) const;
+    QString value(int row, int column) const;
+    const QStringList& row(int r) const { return rows_[r]; }
+    int numRowsAffected() const { return affected_; }
+
+    // Filled by the db module.
+    bool ok_ = false;
+    QString error_;
+    QStringList columns_;
+    QHash<QString, int> index_;
+    QVector<QStringList> rows_;
+    int affected_ = 0;
+};
+
+// Runs a statement with its values bound to the "?" placeholders in order.
+Result query(const QString& sql, const QVariantList& binds = {});
+// As query, for statements that return no rows. True when it succeeded.
+bool exec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
+// A probe select: true when the statement runs (the table or column exists).
+bool probe(const QString& sql);
+// The first cell of the first row, or empty.
+QString scalar(const QString& sql, const QVariantList& binds = {});
+
+// The text form of one database value (as query() gives it).
+QString valueText(const QVariant& v, bool numericColumn);
+
+// A date as bound and stored: yyyy-mm-dd.
+inline QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// All-or-nothing: rolls back unless committed. Guards nest; an inner guard that
+// ends without commit makes the outer commit fail and roll back.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool active() const { return active_; }
+    bool commit(QString* error = nullptr);
+    void rollback();
+
+private:
+    bool active_ = false;
+    bool outer_ = false;
+};
+
+// Names of the tables of the connected database (lower case).
+QStringList tables();
+
+}  // namespace db

@@ -1,0 +1,58 @@
+#include "support/testenv.h"
+
+#include "app/machinesettings.h"
+#include "app/session.h"
+#include "common/desktop.h"
+#include "db/db.h"
+
+#include <QtTest>
+
+msg::Answer MessageRecorder::ask(msg::Kind kind, const QString& title, const QString& text) {
+    shown.append({kind, title, text});
+    if (onShown) onShown(shown.last());
+    if (kind == msg::Kind::Warning || kind == msg::Kind::Error) return msg::Answer::Ok;
+    if (!answers.isEmpty()) return answers.takeFirst();
+    return defaultAnswer;
+}
+
+bool MessageRecorder::input(msg::Kind kind, const QString& title, const QString& prompt, QString* value) {
+    shown.append({kind, title, prompt});
+    if (onShown) onShown(shown.last());
+    if (inputs.isEmpty()) return false;
+    if (value) *value = inputs.takeFirst();
+    return true;
+}
+
+QStringList MessageRecorder::texts() const {
+    QStringList out;
+    for (const Shown& s : shown) out << s.text;
+    return out;
+}
+
+TestEnv::TestEnv() {
+    oldCwd_ = QDir::currentPath();
+    QDir::setCurrent(data_.path());
+    hadXdg_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    oldXdg_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    oldHandler_ = msg::setHandler(&messages);
+    desktop::setOpenFileHook([this](const QString& p) {
+        openedFiles << p;
+        return true;
+    });
+    desktop::setEndProgramHook([this] { ++endProgramCalls; });
+    session() = Session();
+}
+
+TestEnv::~TestEnv() {
+    db::close();
+    msg::setHandler(oldHandler_);
+    desktop::setOpenFileHook(nullptr);
+    desktop::setEndProgramHook(nullptr);
+    session() = Session();
+    QDir::setCurrent(oldCwd_);
+    if (hadXdg_) qputenv("XDG_CONFIG_HOME", oldXdg_);
+    else qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString TestEnv::configDir() const { return machine::configDir(); }
