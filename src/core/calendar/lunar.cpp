@@ -533,9 +533,12 @@ QString clockText(const QDateTime& now)
     const QDate d = now.date();
     const QTime t = now.time();
     auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return QStringLiteral(" %1年%2月%3日  ").arg(d.year(), 4, 10, QLatin1Char('0')).arg(two(d.month()), two(d.day())) +
-           clockLunarText(d) +
-           QStringLiteral("      %1点%2分%3秒").arg(two(t.hour()), two(t.minute()), two(t.second()));
+    const QString day = QStringLiteral(" %1年%2月%3日  ")
+                            .arg(QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')),
+                                 two(d.month()), two(d.day()));
+    const QString time = QStringLiteral("      %1点%2分%3秒")
+                             .arg(two(t.hour()), two(t.minute()), two(t.second()));
+    return day + clockLunarText(d) + time;
 }
 
 }  // namespace lunar

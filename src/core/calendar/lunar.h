@@ -49,8 +49,8 @@ LunarDate fromSolar(const QDate& date);
 
 // ---- Solar terms --------------------------------------------------------
 // Term k (0 小寒 .. 23 冬至) of Gregorian year `year`. The moment is wall-clock
-// time computed on a naive clock: the returned value has Qt::UTC as its time
-// spec only so that no time-zone or daylight-saving rule is applied. Compare
+// time computed on a naive clock: the returned value is marked Qt::UTC only
+// so that no time-zone or daylight-saving rule is applied. Compare
 // it with other values built the same way, or use its date().
 QDateTime termMoment(int year, int k);
 // The term that falls on a day (checking the two terms of the day's month),

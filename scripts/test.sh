@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test, on SQLite
+# and on a private PostgreSQL server started for the run.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/install-deps.sh" --tests
+build="$here/build-tests"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+"$here/scripts/with-postgres.sh" ctest --output-on-failure -j"$(nproc)" --timeout 900
+# The database tests must really have run on PostgreSQL.
+pg_rows=$(grep -c -E '^PASS   : .*\((postgresql|postgresql:[^)]*)\)' Testing/Temporary/LastTest.log || true)
+echo "PostgreSQL test rows passed: $pg_rows"
+if [ "$pg_rows" -eq 0 ]; then
+  echo "No PostgreSQL test row ran" >&2
+  exit 1
+fi
