@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -180,6 +181,8 @@ bool Tform_main::startUp() {
     }
     loadBackground();
     showLogin();
+    // Without a window manager "maximised" means nothing: take the screen.
+    if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
     showMaximized();
     startClock();
     if (session().loggedIn) startup::afterLogin();
