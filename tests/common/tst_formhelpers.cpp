@@ -1,0 +1,158 @@
+// The small shared pieces of the edit windows: node labels, the numeric entry
+// rule, the grid's title-click sorting and the lookup dialog contract.
+#include "common/lookupdialog.h"
+#include "common/nodelabel.h"
+#include "common/numericbox.h"
+#include "common/numericentry.h"
+#include "common/resultgrid.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+db::Result rows(const QStringList& columns, const QList<QStringList>& data) {
+    db::Result r;
+    r.ok_ = true;
+    r.columns_ = columns;
+    for (int i = 0; i < columns.size(); ++i) r.index_.insert(columns[i].toLower(), i);
+    for (const QStringList& d : data) r.rows_ << d;
+    return r;
+}
+
+class Picker : public LookupDialog {
+public:
+    Picker() {
+        auto* g = new ResultGrid(this);
+        g->setColumns({{QStringLiteral("code"), QStringLiteral("编码")}});
+        setGrid(g);
+    }
+};
+}  // namespace
+
+class tst_formhelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void nodeLabels_data();
+    void nodeLabels();
+    void numericRule_data();
+    void numericRule();
+    void numericBoxRefusesWhatTheRuleRefuses();
+    void titleClickSortsWithOneToggle();
+    void lookupConfirmsOnlyWithARow();
+};
+
+void tst_formhelpers::nodeLabels_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("plain") << "2" << "N" << "2-->N";
+    QTest::newRow("trimmed parts") << " 3 " << "  凉菜 " << "3-->凉菜";
+    QTest::newRow("quote and arrow in name") << "01" << "O'Neil-->特" << "01-->O'Neil-->特";
+    QTest::newRow("empty name") << "7" << "" << "7-->";
+}
+
+void tst_formhelpers::nodeLabels() {
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QCOMPARE(nodelabel::make(code, name), label);
+    // The code is read back as the text before the first arrow.
+    QCOMPARE(nodelabel::code(label), code.trimmed());
+    QCOMPARE(nodelabel::code(QStringLiteral("  ") + label + QStringLiteral(" ")), code.trimmed());
+    // A text without the arrow has no code.
+    if (!name.contains(QStringLiteral("-->"))) QCOMPARE(nodelabel::code(name), QString());
+    QCOMPARE(nodelabel::code(QStringLiteral("单位规格")), QString());
+    QCOMPARE(nodelabel::code(QStringLiteral(" 4 -->x")), QStringLiteral("4"));
+}
+
+void tst_formhelpers::numericRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("digit into empty") << "" << "7" << true;
+    QTest::newRow("dot into empty") << "" << "." << false;
+    QTest::newRow("dot after digits") << "12" << "." << true;
+    QTest::newRow("second dot") << "12.5" << "." << false;
+    QTest::newRow("digit after dot") << "12." << "5" << true;
+    QTest::newRow("letter") << "12" << "a" << false;
+    QTest::newRow("minus") << "" << "-" << false;
+    QTest::newRow("comma") << "1" << "," << false;
+    QTest::newRow("full-width digit") << "1" << "２" << false;
+}
+
+void tst_formhelpers::numericRule() {
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QCOMPARE(numericentry::accepts(text, typed.at(0)), accepted);
+}
+
+void tst_formhelpers::numericBoxRefusesWhatTheRuleRefuses() {
+    QLineEdit box;
+    numericentry::install(&box);
+    QTest::keyClicks(&box, QStringLiteral(".1a2.5.x"));
+    QCOMPARE(box.text(), QStringLiteral("12.5"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.text(), QStringLiteral("12"));
+    QTest::keyClicks(&box, QStringLiteral(".75"));
+    QCOMPARE(box.text(), QStringLiteral("12.75"));
+}
+
+void tst_formhelpers::titleClickSortsWithOneToggle() {
+    ResultGrid grid;
+    grid.setColumns({{QStringLiteral("spno"), QStringLiteral("商品编号")},
+                     {QStringLiteral("sj"), QStringLiteral("售价"), false, true}});
+    grid.setTitleSort(true);
+    grid.setResult(rows({QStringLiteral("spno"), QStringLiteral("sj")},
+                        {{"301", "9"}, {"3100", "12.5"}, {"302", "100"}, {"399", ""}}));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.locate(QStringLiteral("spno"), QStringLiteral("302"));
+    auto click = [&](int section) {
+        QHeaderView* h = grid.horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, 5));
+    };
+    auto spnos = [&] {
+        QStringList out;
+        for (int i = 0; i < grid.rows(); ++i) out << grid.value(i, QStringLiteral("spno"));
+        return out;
+    };
+    click(1);  // ascending by price, as numbers; an empty price counts as 0
+    QCOMPARE(spnos(), QStringList({"399", "301", "3100", "302"}));
+    QCOMPARE(grid.currentValue(QStringLiteral("spno")), QStringLiteral("302"));  // the current record stays current
+    click(0);  // the one toggle: now descending, on any column; numbers as text
+    QCOMPARE(spnos(), QStringList({"399", "3100", "302", "301"}));
+    click(0);
+    QCOMPARE(spnos(), QStringList({"301", "302", "3100", "399"}));
+    click(1);
+    QCOMPARE(spnos(), QStringList({"302", "3100", "301", "399"}));
+}
+
+void tst_formhelpers::lookupConfirmsOnlyWithARow() {
+    Picker d;
+    // Before any rows: 确定 does nothing and the dialog stays open.
+    d.show();
+    d.confirm();
+    QVERIFY(d.isVisible());
+    QVERIFY(!d.confirmed());
+    d.grid()->setResult(rows({QStringLiteral("code")}, {}));
+    d.confirm();
+    QVERIFY(d.isVisible());
+    d.grid()->setResult(rows({QStringLiteral("code")}, {{" A1 "}, {"B2"}}));
+    d.grid()->setCurrentRowIndex(1);
+    d.confirm();
+    QVERIFY(!d.isVisible());
+    QVERIFY(d.confirmed());
+    QCOMPARE(d.value(QStringLiteral("code")), QStringLiteral("B2"));
+    d.grid()->setCurrentRowIndex(0);
+    QCOMPARE(d.value(QStringLiteral("code")), QStringLiteral("A1"));  // trimmed
+    d.show();
+    d.cancel();
+    QVERIFY(!d.isVisible());
+    QVERIFY(!d.confirmed());
+}
+
+QTEST_MAIN(tst_formhelpers)
+#include "tst_formhelpers.moc"
