@@ -30,8 +30,9 @@ bool parseNetworkTarget(const QString& target, QString* host, quint16* port) {
     return true;
 }
 
-bool probeKitchenPrinter(QString* detail) {
-    const QString target = kitchenTarget();
+bool probeKitchenPrinter(QString* detail) { return probeKitchenPrinter(kitchenTarget(), detail); }
+
+bool probeKitchenPrinter(const QString& target, QString* detail) {
     QString host;
     quint16 port = 0;
     if (parseNetworkTarget(target, &host, &port)) {

@@ -21,5 +21,7 @@ bool parseNetworkTarget(const QString& target, QString* host, quint16* port);
 // 9600 8N1, or the network printer accepts a connection within 2 seconds.
 // *detail says what was tried and, on failure, why.
 bool probeKitchenPrinter(QString* detail);
+// The same for a kitchen target that is not (yet) this machine's setting.
+bool probeKitchenPrinter(const QString& target, QString* detail);
 
 }  // namespace devices

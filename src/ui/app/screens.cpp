@@ -1,4 +1,11 @@
 #include "app/screens.h"
+#include "catalog/tform_spdw.h"
+#include "catalog/tform_splb.h"
+#include "catalog/tform_spxx.h"
+#include "catalog/tform_tcxx.h"
+#include "frontdesk/pos.h"
+#include "frontdesk/qtsz.h"
+#include "frontdesk/lscx.h"
 
 #include <QHash>
 
@@ -25,6 +32,17 @@ void registerAll() {
     done = true;
     // Each subsystem's screens are added here as they are built, e.g.
     //   add("Tform_pos", Kind::Modal, [](QWidget* p) { return new Tform_pos(p); });
+    add("TForm_splb", Kind::Child, [](QWidget* p) { return new TForm_splb(p); });
+    add("Tform_spdw", Kind::Child, [](QWidget* p) { return new Tform_spdw(p); });
+    add("Tform_spxx", Kind::Child, [](QWidget* p) { return new Tform_spxx(p); });
+    add("Tform_tcxx", Kind::Child, [](QWidget* p) { return new Tform_tcxx(p); });
+    add("Tform_pos", Kind::Modal, [](QWidget* p) { return new Tform_pos(p); });
+    add("Tform_qtsz", Kind::Child, [](QWidget* p) { return new Tform_qtsz(p); });
+    add("Tform_lscx", Kind::Modal, [](QWidget* p) {
+        // Opened from the cashier screen: its copy of the front-desk settings.
+        if (auto* pos = qobject_cast<Tform_pos*>(p)) return new Tform_lscx(pos->settings(), p);
+        return new Tform_lscx(p);
+    });
 }
 
 }  // namespace screens

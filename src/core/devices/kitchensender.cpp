@@ -1,0 +1,88 @@
+#include "devices/kitchensender.h"
+
+#include "devices/printerport.h"
+#include "devices/printers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSerialPort>
+
+namespace {
+// ESC @ (initialise), then ESC z 1 twice.
+const QByteArray kInit("\x1b\x40\x1b\x7a\x01\x1b\x7a\x01", 8);
+}  // namespace
+
+Tform_com::Tform_com(const QString& target, QObject* parent)
+    : QObject(parent), target_(target.trimmed()), ticketFile_(QDir::current().filePath(QStringLiteral("cd.txt"))) {
+    setObjectName(QStringLiteral("form_com"));
+    if (target_.isEmpty()) target_ = devices::kitchenTarget();
+}
+
+Tform_com::~Tform_com() {
+    if (MSComm1 && MSComm1->isOpen()) MSComm1->close();
+}
+
+QByteArray Tform_com::ticketBytes(const QByteArray& fileContents) {
+    return kInit + devices::linesUntilEnd(fileContents);
+}
+
+bool Tform_com::Button1Click(QString* error) {
+    QString host;
+    quint16 port = 0;
+    const bool network = devices::parseNetworkTarget(target_, &host, &port);
+
+    // The port first: one that cannot be opened ends the send silently.
+    std::unique_ptr<devices::PrinterPort> net;
+    if (network) {
+        net = std::make_unique<devices::PrinterPort>(target_);
+        if (!net->open()) return true;
+    } else {
+        if (!MSComm1) {
+            MSComm1 = new QSerialPort(this);
+            MSComm1->setObjectName(QStringLiteral("MSComm1"));
+        }
+        if (!MSComm1->isOpen()) {
+            MSComm1->setPortName(target_);
+            if (target_.isEmpty() || !MSComm1->open(QIODevice::ReadWrite)) return true;
+            const bool framed = MSComm1->setBaudRate(QSerialPort::Baud9600) &&
+                                MSComm1->setDataBits(QSerialPort::Data8) &&
+                                MSComm1->setParity(QSerialPort::NoParity) &&
+                                MSComm1->setStopBits(QSerialPort::OneStop) &&
+                                MSComm1->setFlowControl(QSerialPort::NoFlowControl);
+            if (!framed) {
+                MSComm1->close();
+                return true;
+            }
+        }
+    }
+
+    QFile f(ticketFile_);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("厨打单 %1 无法打开：%2").arg(QDir::toNativeSeparators(ticketFile_), f.errorString());
+        if (MSComm1) MSComm1->close();
+        return false;
+    }
+    const QByteArray bytes = ticketBytes(f.readAll());
+    f.close();
+
+    bool ok = true;
+    QString why;
+    if (network) {
+        ok = net->write(bytes);
+        if (!ok) why = net->errorString();
+        net->close();
+    } else {
+        QElapsedTimer clock;
+        clock.start();
+        ok = MSComm1->write(bytes) == bytes.size();
+        while (ok && MSComm1->bytesToWrite() > 0) {
+            const int left = devices::kPrinterTimeoutMs - int(clock.elapsed());
+            ok = left > 0 && MSComm1->waitForBytesWritten(left);
+        }
+        if (!ok) why = QStringLiteral("厨打打印机 %1 没有响应：%2").arg(target_, MSComm1->errorString());
+        MSComm1->close();
+    }
+    if (!ok && error) *error = why;
+    return ok;
+}
