@@ -1,4 +1,5 @@
 #include "frontdesk/pos.h"
+#include "frontdesk/printactions.h"
 
 #include "app/accesscodes.h"
 #include "app/logindialog.h"
@@ -8,8 +9,15 @@
 #include "common/decimal.h"
 #include "common/messages.h"
 #include "common/numericentry.h"
+#include "frontdesk/gd.h"
+#include "frontdesk/zh.h"
 #include "db/db.h"
+#include "frontdesk/cp_bz.h"
+#include "frontdesk/gz.h"
+#include "frontdesk/hyk_qt.h"
 #include "frontdesk/padtext.h"
+#include "frontdesk/jz.h"
+#include "frontdesk/tcxx_qt.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -1006,8 +1014,8 @@ bool Tform_pos::gridKeyPress(QKeyEvent* e) {
     } else if (text == QLatin1String("+")) {
         checkoutFromGrid();
     } else if (text == QLatin1String("g")) {
-        // With lines on the sheet the character does nothing: holding is 挂单G.
-        if (!sheet_.hasLines()) recallSheet();
+        // As 挂单G: holds a sheet with lines, recalls on an empty sheet.
+        holdSheet();
     } else if (text == QLatin1String("k")) {
         chooseMember();
     } else if (text == QLatin1String("*")) {
@@ -1074,18 +1082,60 @@ void Tform_pos::runRegisteredModal(const QString& className) {
     focusEntry();
 }
 
-void Tform_pos::checkout() {}
-void Tform_pos::checkoutFromGrid() {}
-void Tform_pos::printBill() {}
-void Tform_pos::printKitchenFile() {}
-void Tform_pos::openCashDrawer() {}
-void Tform_pos::chooseMember() {}
-void Tform_pos::chooseWaiter() {}
-void Tform_pos::chooseRemarks() {}
-void Tform_pos::chooseSetMeal() {}
-void Tform_pos::chooseTable() {}
-void Tform_pos::holdSheet() {}
-void Tform_pos::recallSheet() {}
+void Tform_pos::checkout() { Tform_jz::checkout(this); }
+void Tform_pos::checkoutFromGrid() { Tform_jz::checkoutFromGrid(this); }
+sale::Sheet Tform_pos::sheetHeader() const {
+    sale::Sheet s;
+    s.state = fieldText(QStringLiteral("zhuangtai")).trimmed();
+    s.till = tillNo().trimmed();
+    s.operatorId = operatorId().trimmed();
+    s.memberCard = fieldText(QStringLiteral("hykno")).trimmed();
+    s.waiter = fieldText(QStringLiteral("l_ywy")).trimmed();
+    s.table = fieldText(QStringLiteral("l_zh")).trimmed();
+    s.total = fieldText(QStringLiteral("zhjje")).trimmed();
+    s.payable = fieldText(QStringLiteral("hjje")).trimmed();
+    s.lineCount = fieldText(QStringLiteral("zsl")).trimmed();
+    return s;
+}
+
+void Tform_pos::printBill() { printactions::printBill(sheet_.lines(), sheetHeader(), this); }
+void Tform_pos::printKitchenFile() { printactions::printKitchenFile(this); }
+void Tform_pos::openCashDrawer() { printactions::openCashDrawer(); }
+void Tform_pos::chooseMember() {
+    Tform_hyk_qt form_hyk_qt(this, this);
+    form_hyk_qt.exec();
+    focusEntry();
+}
+void Tform_pos::chooseWaiter() {
+    // One waiter picker for the program's run.
+    Tform_gz::choose(this);
+    focusEntry();
+}
+void Tform_pos::chooseRemarks() {
+    Tform_cp_bz form_cp_bz(this, this);
+    form_cp_bz.exec();
+    focusEntry();
+}
+void Tform_pos::chooseSetMeal() {
+    Tform_tcxx_qt form_tcxx_qt(this, this);
+    form_tcxx_qt.exec();
+    focusEntry();
+}
+void Tform_pos::chooseTable() {
+    Tform_zh form_zh(this, this);
+    form_zh.exec();
+    focusEntry();
+}
+void Tform_pos::holdSheet() {
+    // An empty sheet recalls a held one instead.
+    Tform_gd::hold(this);
+    focusEntry();
+}
+void Tform_pos::recallSheet() {
+    Tform_gd form_gd(this, this);
+    form_gd.exec();
+    focusEntry();
+}
 void Tform_pos::openHistory() { runRegisteredModal(QStringLiteral("Tform_lscx")); }
 
 void Tform_pos::reprint() {

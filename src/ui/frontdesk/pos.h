@@ -13,10 +13,11 @@
 // routines below.
 #include "frontdesk/ordersheet.h"
 #include "frontdesk/possettings.h"
+#include "frontdesk/printing.h"
+#include "frontdesk/sale.h"
 
 #include <QDialog>
 #include <QPoint>
-#include <atomic>
 
 class QLabel;
 class QLineEdit;
@@ -94,10 +95,13 @@ public:
     bool isRefund() const;
     QString tillNo() const;      // syjno
     QString operatorId() const;  // operid
+    // The header of the sheet as recording and printing read it.
+    sale::Sheet sheetHeader() const;
     // The receipt-print-pending flag: set when a sale completes, cleared once
     // the receipt file went to the printer (may be cleared from a worker).
-    bool receiptPending() const { return receiptPending_.load(); }
-    void setReceiptPending(bool pending) { receiptPending_.store(pending); }
+    // One flag with the printing module's, which PrintReceiptFile clears.
+    bool receiptPending() const { return printing::receiptPending(); }
+    void setReceiptPending(bool pending) { printing::setReceiptPending(pending); }
     // The dish number last picked on the dish pad or entered.
     QString lastPickedDish() const { return lastPicked_; }
 
@@ -188,5 +192,4 @@ private:
     QString lastPicked_;
     bool refreshing_ = false;
     bool hiddenForLogin_ = false;
-    std::atomic<bool> receiptPending_{false};
 };
