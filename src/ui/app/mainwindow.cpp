@@ -74,6 +74,7 @@ Tform_main::Tform_main(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("【后台管理系统】"));
     resize(1024, 700);
 
+    QApplication::setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     mdi_ = new Background(this);
     mdi_->setObjectName(QStringLiteral("Image1"));
     setCentralWidget(mdi_);
@@ -296,6 +297,12 @@ QWidget* Tform_main::openChild(const QString& className) {
     // Closing the screen closes (and destroys) its frame.
     connect(screen, &QObject::destroyed, sub, [sub] { sub->close(); });
     screen->show();
+    // Open at a working size: the screen's own wish, at least 900 x 600, at
+    // most the client area.
+    const QSize area = mdi_->viewport()->size();
+    QSize want = sub->sizeHint().expandedTo(QSize(900, 600));
+    if (area.isValid() && !area.isEmpty()) want = want.boundedTo(area);
+    sub->resize(want);
     sub->show();
     mdi_->setActiveSubWindow(sub);
     return screen;
