@@ -7,6 +7,7 @@
 #include "frontdesk/ordersheet.h"
 #include "frontdesk/possettings.h"
 #include "frontdesk/pricing.h"
+#include "frontdesk/sale.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -267,7 +268,7 @@ void tst_ordersheet::quantityRule() {
 }
 
 void tst_ordersheet::sheetNumber() {
-    const QString no = pricing::sheetNumber(QStringLiteral("88"), QDateTime(QDate(2006, 4, 12), QTime(18, 30, 5)));
+    const QString no = sale::sheetNumber(QStringLiteral("88"), QDateTime(QDate(2006, 4, 12), QTime(18, 30, 5)));
     QCOMPARE(no, QStringLiteral("88") + QStringLiteral("06") + QStringLiteral("0412") + QStringLiteral("183005"));
     QCOMPARE(no.size(), 14);
     QCOMPARE(no.mid(2, 6), QStringLiteral("060412"));

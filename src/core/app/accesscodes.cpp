@@ -9,11 +9,12 @@ namespace {
 QString key(Code code) {
     return code == Code::SalesPurge ? QStringLiteral("sales_purge_code") : QStringLiteral("reprint_password");
 }
-bool ensureTable() {
-    if (db::probe(QStringLiteral("select name from tolvane_set where 1=0"))) return true;
-    return db::exec(QStringLiteral("CREATE TABLE tolvane_set (name TEXT NOT NULL PRIMARY KEY, value TEXT)"));
-}
 }  // namespace
+
+bool ensureTable(QString* error) {
+    if (db::probe(QStringLiteral("select name from tolvane_set where 1=0"))) return true;
+    return db::exec(QStringLiteral("CREATE TABLE tolvane_set (name TEXT NOT NULL PRIMARY KEY, value TEXT)"), {}, error);
+}
 
 QString defaultValue(Code code) {
     return code == Code::SalesPurge ? QStringLiteral("907362") : QStringLiteral("814");

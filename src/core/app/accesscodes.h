@@ -9,6 +9,9 @@ namespace accesscodes {
 enum class Code { SalesPurge, Reprint };
 
 QString defaultValue(Code code);
+// Makes the codes' table in an older database that lacks it. Call it outside
+// a transaction: a failing probe would end one on PostgreSQL.
+bool ensureTable(QString* error = nullptr);
 // Does the typed text match the code in force?
 bool check(Code code, const QString& typed);
 // Stores a new code (hashed).

@@ -65,11 +65,9 @@ bool save(Values v, const Codes& codes, QString* error) {
     const int arrow = ckno.indexOf(QStringLiteral("-->"));
     if (arrow >= 0) ckno = ckno.left(arrow).trimmed();
 
-    // An older database may not have the codes' table yet; a failing probe
-    // inside the transaction would end it on PostgreSQL, so it is made first.
-    if ((codes.salesPurge || codes.reprint) && !db::probe(QStringLiteral("select name from tolvane_set where 1=0")) &&
-        !db::exec(QStringLiteral("CREATE TABLE tolvane_set (name TEXT NOT NULL PRIMARY KEY, value TEXT)"), {}, error))
-        return false;
+    // An older database may not have the codes' table yet: made before the
+    // transaction starts.
+    if ((codes.salesPurge || codes.reprint) && !accesscodes::ensureTable(error)) return false;
 
     db::Transaction tx;
     if (!tx.active()) {

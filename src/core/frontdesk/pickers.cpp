@@ -1,5 +1,6 @@
 #include "frontdesk/pickers.h"
 
+#include "common/nodelabel.h"
 #include "app/passwords.h"
 #include "common/decimal.h"
 #include "db/db.h"
@@ -273,7 +274,7 @@ QStringList waiterEntries(QString* error) {
         return out;
     }
     for (int i = 0; i < r.size(); ++i)
-        out << r.value(i, "userid").trimmed() + QStringLiteral("-->") + r.value(i, "usermc").trimmed();
+        out << nodelabel::make(r.value(i, "userid"), r.value(i, "usermc"));
     return out;
 }
 

@@ -114,8 +114,4 @@ QuantityCheck checkQuantity(const QString& quantity) {
     return QuantityCheck::Ok;
 }
 
-QString sheetNumber(const QString& till, const QDateTime& when) {
-    return till + when.toString(QStringLiteral("yyMMddHHmmss"));
-}
-
 }  // namespace pricing

@@ -57,7 +57,4 @@ QString salePoints(const orderline::Lines& lines);
 enum class QuantityCheck { Ok, Wrong, WrongScanned };
 QuantityCheck checkQuantity(const QString& quantity);
 
-// A sheet number: the till number + the moment as yymmddhhnnss.
-QString sheetNumber(const QString& till, const QDateTime& when);
-
 }  // namespace pricing

@@ -1,5 +1,6 @@
 #include "frontdesk/sale.h"
 
+#include "common/nodelabel.h"
 #include "common/decimal.h"
 #include "db/db.h"
 #include "frontdesk/pricing.h"
@@ -168,11 +169,7 @@ struct Writer {
 
 }  // namespace
 
-QString Sheet::waiterId() const {
-    const QString w = waiter.trimmed();
-    const int at = w.indexOf(QStringLiteral("-->"));
-    return at < 0 ? QString() : w.left(at).trimmed();
-}
+QString Sheet::waiterId() const { return nodelabel::code(waiter); }
 
 QString sheetNumber(const QString& till, const QDateTime& moment) {
     return till.trimmed() + moment.toString(QStringLiteral("yyMMddHHmmss"));
