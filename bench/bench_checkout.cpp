@@ -5,6 +5,7 @@
 // dialog on the cashier screen (recording, printing and emptying the screen).
 // Each benchmark reports the 50th and 99th percentile of single completions.
 #include "app/session.h"
+#include "benchsupport.h"
 #include "db/db.h"
 #include "devices/printers.h"
 #include "frontdesk/checkout.h"
@@ -59,18 +60,8 @@ struct Store {
 
 Store* store = nullptr;
 
-void report(benchmark::State& state, std::vector<double>& us) {
-    if (us.empty()) return;
-    std::sort(us.begin(), us.end());
-    auto at = [&](double p) { return us[std::min(us.size() - 1, size_t(p * double(us.size() - 1) + 0.5))]; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = us.back();
-}
-
-double secondsSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using benchsupport::report;
+using benchsupport::secondsSince;
 
 // Recording takes the sheet number of the current second (the next free one
 // when it is taken); a till records far less than one sale a second, so the
@@ -183,15 +174,4 @@ void BM_DialogCompletes_20Lines(benchmark::State& state) {
 BENCHMARK(BM_CompleteSale_20Lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_DialogCompletes_20Lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Store s;
-    store = &s;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    store = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithStore(argc, argv, store); }

@@ -2,6 +2,7 @@
 // categories, some on special): adding a dish to a 200-line sheet with the
 // recalculation, in the core and through the screen, and opening the screen.
 // Each benchmark reports the 50th and 99th percentile of single operations.
+#include "benchsupport.h"
 #include "db/db.h"
 #include "frontdesk/ordersheet.h"
 #include "frontdesk/pos.h"
@@ -62,19 +63,8 @@ QString dishNo(int i) {
     return QString::number(i % kCategories + 1) + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
-// p50 and p99 of the measured single operations, in microseconds.
-void report(benchmark::State& state, std::vector<double>& us) {
-    if (us.empty()) return;
-    std::sort(us.begin(), us.end());
-    auto at = [&](double p) { return us[std::min(us.size() - 1, size_t(p * double(us.size() - 1) + 0.5))]; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = us.back();
-}
-
-double secondsSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using benchsupport::report;
+using benchsupport::secondsSince;
 
 // The core: look the dish up (number or barcode), add it, recalculate 201 lines.
 void BM_AddDishAndRecalc_200Lines(benchmark::State& state) {
@@ -169,15 +159,4 @@ BENCHMARK(BM_AddDishAndRecalc_200Lines)->UseManualTime()->Unit(benchmark::kMicro
 BENCHMARK(BM_ScreenEnterDish_200Lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_OpenCashierScreen_2000Dishes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Store s;
-    store = &s;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    store = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithStore(argc, argv, store); }
