@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             figures.push_back(historyOfDay(name, *bare));
             figures.push_back(recordSale(name, *bare));
+            // At FULL the disk's flush hides what the program adds; NORMAL shows it.
+            if (e == db::Engine::SQLite && synchronousSetting() != QLatin1String("NORMAL"))
+                figures.push_back(recordSale(name, *bare, QStringLiteral("NORMAL")));
             bare.reset();
             if (e == db::Engine::SQLite)
                 for (Figure& f : screens()) figures.push_back(f);

@@ -42,9 +42,14 @@ QString synchronousSetting() {
     return QString::fromLatin1(n >= 0 && n <= 3 ? names[n] : "?");
 }
 
-Figure recordSale(const char* engine, Bare& bare) {
+Figure recordSale(const char* engine, Bare& bare, const QString& synchronous) {
     Figure f;
     f.what = "Recording a 10-line sale, two cards, points";
+    const QString own = synchronousSetting();
+    if (!synchronous.isEmpty()) {
+        db::exec(QStringLiteral("PRAGMA synchronous=") + synchronous);
+        f.what += " (both at " + synchronous.toStdString() + ")";
+    }
     f.engine = engine;
     f.goal = "≤ 1.5× bare";
     const bool sqlite = db::engine() == db::Engine::SQLite;
@@ -72,7 +77,7 @@ Figure recordSale(const char* engine, Bare& bare) {
     pay.cardTotal = QStringLiteral("50");
     pay.cashRetained = pay.cashTendered = (Decimal::fromText(totals.total) - Decimal(50)).toString();
     pay.change = QStringLiteral("0");
-    const QDateTime start(QDate(2027, 1, 1), QTime(10, 0));
+    const QDateTime start(QDate(2027, 1, synchronous.isEmpty() ? 1 : 2), QTime(10, 0));
 
     // The first recording, not timed, gives the rows the bare run writes too.
     const sale::Recorded first = sale::RecordSale(sheet.lines(), header, pay, [&] { return start; });
@@ -117,10 +122,12 @@ Figure recordSale(const char* engine, Bare& bare) {
         if (!ok) ++failures;
     }
     // The durability both sides ran at.
-    f.note = sqlite ? "synchronous " + synchronousSetting().toStdString() + " (WAL)"
+    f.note = sqlite ? "synchronous " + synchronousSetting().toStdString() + " (WAL)" +
+                          (synchronous.isEmpty() ? "" : "; the program's own: " + own.toStdString())
                     : "server: fsync " + db::scalar(QStringLiteral("SHOW fsync")).toStdString() + ", synchronous_commit " +
                           db::scalar(QStringLiteral("SHOW synchronous_commit")).toStdString();
     if (failures) f.note += "; SOME RECORDINGS FAILED";
+    if (!synchronous.isEmpty()) db::exec(QStringLiteral("PRAGMA synchronous=") + own);
     return f;
 }
 

@@ -164,7 +164,9 @@ db::Config pgConfig(const QString& name) {
 
 PGconn* pgConnect(const QString& database) {
     const QByteArray info = (postgresServer() + QStringLiteral(" dbname=") + database).toUtf8();
-    return PQconnectdb(info.constData());
+    PGconn* c = PQconnectdb(info.constData());
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);  // "does not exist, skipping" and the like
+    return c;
 }
 
 bool pgExec(PGconn* c, const std::string& sql, std::string* error) {
