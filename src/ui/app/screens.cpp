@@ -1,13 +1,13 @@
 #include "app/screens.h"
-#include "catalog/tform_spdw.h"
-#include "catalog/tform_splb.h"
-#include "catalog/tform_spxx.h"
-#include "catalog/tform_tcxx.h"
-#include "frontdesk/pos.h"
-#include "frontdesk/qtsz.h"
-#include "frontdesk/lscx.h"
-#include "frontdesk/help.h"
-#include "frontdesk/czk_qt.h"
+#include "catalog/unitwindow.h"
+#include "catalog/categorywindow.h"
+#include "catalog/dishwindow.h"
+#include "catalog/setmealwindow.h"
+#include "frontdesk/cashierscreen.h"
+#include "frontdesk/frontdesksettings.h"
+#include "frontdesk/receipthistorydialog.h"
+#include "frontdesk/keyhelp.h"
+#include "frontdesk/prepaidcarddialog.h"
 
 #include <QHash>
 

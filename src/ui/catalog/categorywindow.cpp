@@ -1,4 +1,4 @@
-#include "catalog/tform_splb.h"
+#include "catalog/categorywindow.h"
 
 #include "catalog/categories.h"
 #include "common/editorbinding.h"

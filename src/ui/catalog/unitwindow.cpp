@@ -1,4 +1,4 @@
-#include "catalog/tform_spdw.h"
+#include "catalog/unitwindow.h"
 
 #include "catalog/categories.h"
 #include "common/editorbinding.h"

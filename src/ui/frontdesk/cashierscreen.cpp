@@ -1,4 +1,4 @@
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 #include "frontdesk/printactions.h"
 
 #include "app/accesscodes.h"
@@ -9,15 +9,15 @@
 #include "common/decimal.h"
 #include "common/messages.h"
 #include "common/numericentry.h"
-#include "frontdesk/gd.h"
-#include "frontdesk/zh.h"
+#include "frontdesk/holdwindow.h"
+#include "frontdesk/tablenumberdialog.h"
 #include "db/db.h"
-#include "frontdesk/cp_bz.h"
-#include "frontdesk/gz.h"
-#include "frontdesk/hyk_qt.h"
+#include "frontdesk/dishremarks.h"
+#include "frontdesk/waiterpicker.h"
+#include "frontdesk/membercarddialog.h"
 #include "frontdesk/padtext.h"
-#include "frontdesk/jz.h"
-#include "frontdesk/tcxx_qt.h"
+#include "frontdesk/checkoutdialog.h"
+#include "frontdesk/setmealpicker.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

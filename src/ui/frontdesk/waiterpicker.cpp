@@ -1,10 +1,10 @@
-#include "frontdesk/gz.h"
+#include "frontdesk/waiterpicker.h"
 
 #include "app/mainwindow.h"
 #include "common/formkeys.h"
 #include "common/messages.h"
 #include "frontdesk/pickers.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
