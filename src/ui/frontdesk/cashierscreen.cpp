@@ -1,24 +1,12 @@
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/cashierviews.h"
-#include "frontdesk/printactions.h"
 
 #include "app/accesscodes.h"
-#include "app/logindialog.h"
-#include "app/mainwindow.h"
 #include "app/screens.h"
 #include "app/session.h"
 #include "common/decimal.h"
 #include "common/messages.h"
-#include "common/numericentry.h"
-#include "frontdesk/holdwindow.h"
-#include "frontdesk/tablenumberdialog.h"
 #include "db/db.h"
-#include "frontdesk/dishremarks.h"
-#include "frontdesk/waiterpicker.h"
-#include "frontdesk/membercarddialog.h"
-#include "frontdesk/padtext.h"
-#include "frontdesk/checkoutdialog.h"
-#include "frontdesk/setmealpicker.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -562,14 +550,7 @@ void Tform_pos::relogin() {
     hiddenForLogin_ = true;
     hide();
     hiddenForLogin_ = false;
-    bool loggedIn = false;
-    if (Tform_main* main = Tform_main::instance()) {
-        loggedIn = main->showLogin();
-    } else {
-        Tform_logo dlg(parentWidget());
-        dlg.exec();
-        loggedIn = session().loggedIn == 1;
-    }
+    const bool loggedIn = screens::run(QStringLiteral("Tform_main::showLogin"), parentWidget());
     // Sales are stamped with whoever is logged in now.
     if (loggedIn) setFieldText(QStringLiteral("operid"), session().operName);
     show();
