@@ -5,7 +5,7 @@
 #include "benchsupport.h"
 #include "db/db.h"
 #include "frontdesk/ordersheet.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 

@@ -4,9 +4,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$here/build" --target tolvane -j"$(nproc)"
+# The build tree of scripts/test.sh: only the program is built here, and what
+# one command compiled the other does not compile again.
+build="$here/build-tests"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target tolvane -j"$(nproc)"
 datadir=${1:-$here/data}
 mkdir -p "$datadir"
 cd "$datadir"
-exec "$here/build/src/tolvane"
+exec "$build/src/tolvane"

@@ -1,6 +1,6 @@
 // 单位规格 through the real window: the record editor on units and the
 // two-level delete guard.
-#include "catalog/tform_spdw.h"
+#include "catalog/unitwindow.h"
 #include "screenhelp.h"
 #include "support/testdb.h"
 #include "support/testenv.h"

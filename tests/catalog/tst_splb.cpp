@@ -1,7 +1,7 @@
 // 菜品类别 through the real window: saving, changing and deleting a category
 // with the record editor's questions and messages, and the category lookup.
-#include "catalog/tform_splb.h"
-#include "catalog/tform_splb_cx.h"
+#include "catalog/categorywindow.h"
+#include "catalog/categorylookup.h"
 #include "screenhelp.h"
 #include "support/modal.h"
 #include "support/testdb.h"

@@ -1,9 +1,9 @@
 // 菜品信息管理 through the real window, its dialog and the dish lookup:
 // numbering, saving with the messages, member price kept, deleting, the
 // category tree with "其它", the lookup's conditions and sorting, 查找.
-#include "catalog/tform_sp_cx.h"
-#include "catalog/tform_spxx.h"
-#include "catalog/tform_spxx_tj.h"
+#include "catalog/dishlookup.h"
+#include "catalog/dishwindow.h"
+#include "catalog/dishdialog.h"
 #include "screenhelp.h"
 #include "support/modal.h"
 #include "support/testdb.h"

@@ -1,6 +1,6 @@
 // 套菜信息 through the real window and its component picker: the totals line,
 // adding and removing components, duplicates, and edits typed into the grids.
-#include "catalog/tform_tcxx.h"
+#include "catalog/setmealwindow.h"
 #include "screenhelp.h"
 #include "support/modal.h"
 #include "support/testdb.h"

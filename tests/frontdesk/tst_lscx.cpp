@@ -6,7 +6,7 @@
 #include "common/gbk.h"
 #include "db/db.h"
 #include "devices/printers.h"
-#include "frontdesk/lscx.h"
+#include "frontdesk/receipthistorydialog.h"
 #include "frontdesk/printing.h"
 #include "frontdesk/receipthistory.h"
 #include "common/resultgrid.h"

@@ -7,7 +7,7 @@
 #include "common/decimal.h"
 #include "db/db.h"
 #include "frontdesk/menufixture.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 #include "support/testenv.h"

@@ -3,7 +3,7 @@
 #include "app/screens.h"
 #include "common/gbk.h"
 #include "devices/printers.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 #include "frontdesk/printing.h"
 #include "menufixture.h"
 #include "support/testdb.h"

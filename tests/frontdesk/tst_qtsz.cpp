@@ -6,7 +6,7 @@
 #include "app/session.h"
 #include "db/db.h"
 #include "devices/printers.h"
-#include "frontdesk/qtsz.h"
+#include "frontdesk/frontdesksettings.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 #include "support/testenv.h"

@@ -2,7 +2,7 @@
 
 #include "app/login.h"
 #include "app/machinesettings.h"
-#include "app/mainwindow.h"
+#include "app/screens.h"
 #include "app/session.h"
 #include "common/desktop.h"
 #include "common/messages.h"
@@ -107,7 +107,7 @@ void Tform_logo::confirm() {
     session().operName = o.userid;
     session().permissions = o.permissions;
     session().loggedIn = 1;
-    if (Tform_main* m = Tform_main::instance()) m->applyUser();
+    screens::run(QStringLiteral("Tform_main::applyUser"), this);
 }
 
 void Tform_logo::quit() {

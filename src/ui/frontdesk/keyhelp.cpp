@@ -1,4 +1,4 @@
-#include "frontdesk/help.h"
+#include "frontdesk/keyhelp.h"
 
 #include "frontdesk/pickers.h"
 

@@ -5,7 +5,7 @@
 // addition Enter or a double click on a set meal rings it up on the cashier
 // screen (with its components, as Enter in the quantity box would) and
 // closes, and Esc on the set-meal grid closes.
-#include "catalog/tform_cf_cx.h"
+#include "catalog/componentlookup.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "frontdesk/tcxx_qt.h"
+#include "frontdesk/setmealpicker.h"
 
-#include "catalog/tform_tcxx.h"
-#include "frontdesk/pos.h"
+#include "catalog/setmealwindow.h"
+#include "frontdesk/cashierscreen.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

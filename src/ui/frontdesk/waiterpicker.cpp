@@ -1,10 +1,10 @@
-#include "frontdesk/gz.h"
+#include "frontdesk/waiterpicker.h"
 
-#include "app/mainwindow.h"
+#include "app/screens.h"
 #include "common/formkeys.h"
 #include "common/messages.h"
 #include "frontdesk/pickers.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@ QPointer<Tform_gz> g_picker;
 Tform_gz* Tform_gz::instance() {
     if (!g_picker) {
         // Kept with the main window, which outlives every cashier screen.
-        g_picker = new Tform_gz(Tform_main::instance());
+        g_picker = new Tform_gz(screens::mainWindow());
     }
     return g_picker;
 }

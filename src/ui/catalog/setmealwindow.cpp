@@ -1,7 +1,7 @@
-#include "catalog/tform_tcxx.h"
+#include "catalog/setmealwindow.h"
 
+#include "app/screens.h"
 #include "catalog/setmeals.h"
-#include "catalog/tform_cf_cx.h"
 #include "common/messages.h"
 #include "common/resultgrid.h"
 #include "common/toolbuttons.h"
@@ -185,9 +185,7 @@ bool Tform_tcxx::addComponent(const QString& dish) {
 
 void Tform_tcxx::pickComponents() {
     storePendingEdits();
-    Tform_cf_cx picker(this, this);
-    picker.search();
-    picker.exec();
+    screens::exec(QStringLiteral("Tform_cf_cx"), this);
 }
 
 void Tform_tcxx::removeComponent() {

@@ -1,4 +1,4 @@
-#include "catalog/tform_spdw.h"
+#include "catalog/categorywindow.h"
 
 #include "catalog/categories.h"
 #include "common/editorbinding.h"
@@ -7,9 +7,11 @@
 #include "common/nodelabel.h"
 #include "common/toolbuttons.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -17,9 +19,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("form_spdw"));
-    setWindowTitle(QStringLiteral("单位规格"));
+TForm_splb::TForm_splb(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form_splb"));
+    setWindowTitle(QStringLiteral("菜品类别"));
 
     QToolBar* bar = toolbuttons::bar(this);
     toolbuttons::add(bar, "sp_add", QStringLiteral("新建"));
@@ -32,19 +34,31 @@ Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
     tv1_ = new QTreeWidget(this);
     tv1_->setObjectName(QStringLiteral("tv1"));
     tv1_->setHeaderHidden(true);
+    tv1_->setRootIsDecorated(false);
     tv1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto* box = new QGroupBox(QStringLiteral("信息编辑"), this);
     edt_bh_ = new QLineEdit(box);
     edt_bh_->setObjectName(QStringLiteral("edt_bh"));
+    edt_bh_->setMaxLength(1);
     edt_mc_ = new QLineEdit(box);
     edt_mc_->setObjectName(QStringLiteral("edt_mc"));
     edt_bz_ = new QLineEdit(box);
     edt_bz_->setObjectName(QStringLiteral("edt_bz"));
+    cd_ = new QCheckBox(QStringLiteral("厨打"), box);
+    cd_->setObjectName(QStringLiteral("cd"));
+    zf_ = new QCheckBox(QStringLiteral("可以用面券支付"), box);
+    zf_->setObjectName(QStringLiteral("zf"));
     auto* form = new QFormLayout(box);
-    form->addRow(QStringLiteral("编号："), edt_bh_);
-    form->addRow(QStringLiteral("名称："), edt_mc_);
+    form->addRow(QStringLiteral("类别编号："), edt_bh_);
+    form->addRow(QStringLiteral("类别名称："), edt_mc_);
+    form->addRow(QString(), cd_);
+    form->addRow(QString(), zf_);
     form->addRow(QStringLiteral("备注："), edt_bz_);
+    setTabOrder(edt_bh_, edt_mc_);
+    setTabOrder(edt_mc_, edt_bz_);
+    setTabOrder(edt_bz_, cd_);
+    setTabOrder(cd_, zf_);
 
     auto* body = new QHBoxLayout;
     body->addWidget(tv1_, 1);
@@ -57,7 +71,6 @@ Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
     steps.insert = [this] { return insertStep(); };
     steps.update = [this] { return updateStep(); };
     steps.remove = [this] { return deleteStep(); };
-    steps.mayRemove = [this] { return mayRemove(); };
     steps.clear = [this] { clearEditor(); };
     steps.rebuildList = [this] { buildTree(); };
     steps.focusKey = [this] { edt_bh_->setFocus(); };
@@ -65,6 +78,8 @@ Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
     editor_->watch(edt_bh_);
     editor_->watch(edt_mc_);
     editor_->watch(edt_bz_);
+    editor_->watch(cd_);
+    editor_->watch(zf_);
     editor_->setKeyBox(edt_bh_);
     editor_->connectButtons();
 
@@ -74,6 +89,7 @@ Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
 
     connect(tv1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (editor_->choose([this, item] { return loadNode(item); })) return;
+        // Refused: the tree points at the record still being edited.
         const QSignalBlocker quiet(tv1_);
         tv1_->setCurrentItem(node(edt_bh_->text().trimmed()));
     });
@@ -82,46 +98,49 @@ Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
     editor_->clear();
 }
 
-void Tform_spdw::buildTree() {
+void TForm_splb::buildTree() {
     tv1_->clear();
-    root_ = new QTreeWidgetItem({QStringLiteral("单位规格")});
-    tv1_->addTopLevelItem(root_);
-    const db::Result r = catalog::units();
-    if (!r.ok()) msg::error(r.error(), this);
+    const db::Result r = catalog::categories();
+    if (!r.ok()) {
+        msg::error(r.error(), this);
+        return;
+    }
+    // Every stored category is a node, whatever the length of its code.
     for (int i = 0; i < r.size(); ++i)
-        root_->addChild(new QTreeWidgetItem({nodelabel::make(r.value(i, "lbno"), r.value(i, "lbmc"))}));
-    root_->setExpanded(true);
+        tv1_->addTopLevelItem(new QTreeWidgetItem({nodelabel::make(r.value(i, "lbno"), r.value(i, "lbmc"))}));
 }
 
-QTreeWidgetItem* Tform_spdw::node(const QString& code) const {
-    if (code.isEmpty()) return nullptr;
-    for (int i = 0; i < root_->childCount(); ++i)
-        if (nodelabel::code(root_->child(i)->text(0)) == code) return root_->child(i);
+QTreeWidgetItem* TForm_splb::node(const QString& code) const {
+    for (int i = 0; i < tv1_->topLevelItemCount(); ++i)
+        if (nodelabel::code(tv1_->topLevelItem(i)->text(0)) == code) return tv1_->topLevelItem(i);
     return nullptr;
 }
 
-bool Tform_spdw::loadNode(QTreeWidgetItem* item) {
-    // The root "单位规格" holds no unit: choosing it leaves an empty editor.
-    if (!item || item == root_) return false;
-    const auto u = catalog::unit(nodelabel::code(item->text(0)));
-    if (!u) return false;
-    edt_bh_->setText(u->code);
-    edt_mc_->setText(u->name);
-    edt_bz_->setText(u->remark);
+bool TForm_splb::loadNode(QTreeWidgetItem* item) {
+    if (!item) return false;
+    const auto c = catalog::category(nodelabel::code(item->text(0)));
+    if (!c) return false;
+    edt_bh_->setText(c->code);
+    edt_mc_->setText(c->name);
+    edt_bz_->setText(c->remark);
+    cd_->setChecked(c->kitchen);
+    zf_->setChecked(c->vouchers);
     return true;
 }
 
-void Tform_spdw::clearEditor() {
+void TForm_splb::clearEditor() {
+    // The check boxes keep their marks for the next category.
     edt_bh_->clear();
     edt_mc_->clear();
     edt_bz_->clear();
 }
 
-bool Tform_spdw::insertStep() {
-    switch (catalog::insertUnit({edt_bh_->text(), edt_mc_->text(), edt_bz_->text()})) {
+bool TForm_splb::insertStep() {
+    catalog::Category c{edt_bh_->text(), edt_mc_->text(), edt_bz_->text(), cd_->isChecked(), zf_->isChecked()};
+    switch (catalog::insertCategory(c)) {
     case catalog::SaveResult::Ok: msg::warn(QStringLiteral("保存成功！"), this); return true;
     case catalog::SaveResult::EmptyCode:
-        msg::warn(QStringLiteral("编号不能为空！"), this);
+        msg::warn(QStringLiteral("类别编号不能为空！"), this);
         edt_bh_->setFocus();
         return false;
     case catalog::SaveResult::Exists:
@@ -134,29 +153,21 @@ bool Tform_spdw::insertStep() {
     return false;
 }
 
-bool Tform_spdw::updateStep() {
-    const catalog::Unit u{edt_bh_->text(), edt_mc_->text(), edt_bz_->text()};
-    if (catalog::updateUnit(u) != catalog::SaveResult::Ok) {
+bool TForm_splb::updateStep() {
+    catalog::Category c{edt_bh_->text(), edt_mc_->text(), edt_bz_->text(), cd_->isChecked(), zf_->isChecked()};
+    if (catalog::updateCategory(c) != catalog::SaveResult::Ok) {
         msg::warn(QStringLiteral("保存失败！"), this);
         return false;
     }
     msg::warn(QStringLiteral("保存成功！"), this);
-    if (QTreeWidgetItem* n = node(u.code.trimmed())) n->setText(0, nodelabel::make(u.code, u.name));
+    if (QTreeWidgetItem* n = node(c.code.trimmed())) n->setText(0, nodelabel::make(c.code, c.name));
     return true;
 }
 
-bool Tform_spdw::mayRemove() {
-    // A code cannot go while codes of the next level still hang below it.
-    const catalog::UnitDeleteGuard g = catalog::unitDeleteGuard(edt_bh_->text());
-    if (g == catalog::UnitDeleteGuard::None) return true;
-    msg::warn(catalog::guardText(g), this);
-    return false;
-}
-
-bool Tform_spdw::deleteStep() {
+bool TForm_splb::deleteStep() {
     const QString code = edt_bh_->text().trimmed();
     QString error;
-    if (!catalog::deleteUnit(code, &error)) {
+    if (!catalog::deleteCategory(code, &error)) {
         msg::error(error, this);
         return false;
     }

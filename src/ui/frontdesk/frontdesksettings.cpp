@@ -1,4 +1,4 @@
-#include "frontdesk/qtsz.h"
+#include "frontdesk/frontdesksettings.h"
 
 #include "app/session.h"
 #include "common/messages.h"

@@ -1,6 +1,6 @@
-#include "catalog/tform_sp_cx.h"
+#include "catalog/dishlookup.h"
 
-#include "catalog/tform_splb_cx.h"
+#include "catalog/categorylookup.h"
 #include "common/formkeys.h"
 #include "common/messages.h"
 #include "common/numericbox.h"

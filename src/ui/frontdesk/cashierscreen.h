@@ -11,6 +11,12 @@
 // (fieldText/setFieldText: hykno, l_hyk, l_ywy, l_zh, zhuangtai, …), change
 // lines through sheet() followed by sheetChanged() or Recalc(), and call the
 // routines below.
+//
+// The code of the screen: cashierscreen.cpp (building the window, the header
+// fields, the sheet routines), cashierviews.h (order grid model, pad cells),
+// cashierpads.cpp (category and dish pads), cashierkeys.cpp (keys and
+// focus), cashiercommands.cpp (what opens other windows, through the screen
+// registry app/screens.h).
 #include "frontdesk/ordersheet.h"
 #include "frontdesk/possettings.h"
 #include "frontdesk/printing.h"

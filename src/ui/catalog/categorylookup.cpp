@@ -1,4 +1,4 @@
-#include "catalog/tform_splb_cx.h"
+#include "catalog/categorylookup.h"
 
 #include "catalog/categories.h"
 #include "common/resultgrid.h"

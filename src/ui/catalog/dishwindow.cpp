@@ -1,8 +1,8 @@
-#include "catalog/tform_spxx.h"
+#include "catalog/dishwindow.h"
 
 #include "catalog/categories.h"
-#include "catalog/tform_sp_cx.h"
-#include "catalog/tform_spxx_tj.h"
+#include "catalog/dishlookup.h"
+#include "catalog/dishdialog.h"
 #include "common/decimal.h"
 #include "common/editorbinding.h"
 #include "common/formkeys.h"

@@ -1,8 +1,8 @@
-#include "frontdesk/hyk_qt.h"
+#include "frontdesk/membercarddialog.h"
 
 #include "common/messages.h"
 #include "frontdesk/pickers.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "frontdesk/zh.h"
+#include "frontdesk/tablenumberdialog.h"
 
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "catalog/tform_cf_cx.h"
+#include "catalog/componentlookup.h"
 
 #include "catalog/setmeals.h"
-#include "catalog/tform_tcxx.h"
+#include "catalog/setmealwindow.h"
 #include "common/formkeys.h"
 #include "common/messages.h"
 #include "common/resultgrid.h"

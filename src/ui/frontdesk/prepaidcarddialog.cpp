@@ -1,10 +1,10 @@
-#include "frontdesk/czk_qt.h"
+#include "frontdesk/prepaidcarddialog.h"
 
 #include "common/decimal.h"
 #include "common/messages.h"
 #include "common/numericbox.h"
-#include "frontdesk/jz.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/checkoutdialog.h"
+#include "frontdesk/cashierscreen.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

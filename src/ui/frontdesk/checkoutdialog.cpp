@@ -1,11 +1,11 @@
-#include "frontdesk/jz.h"
+#include "frontdesk/checkoutdialog.h"
 
 #include "app/screens.h"
 #include "common/decimal.h"
 #include "common/messages.h"
 #include "common/numericbox.h"
 #include "devices/printers.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 #include "frontdesk/printactions.h"
 #include "frontdesk/printing.h"
 

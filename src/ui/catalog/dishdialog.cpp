@@ -1,4 +1,4 @@
-#include "catalog/tform_spxx_tj.h"
+#include "catalog/dishdialog.h"
 
 #include "common/formkeys.h"
 

@@ -1,9 +1,9 @@
-#include "frontdesk/gd.h"
+#include "frontdesk/holdwindow.h"
 
 #include "common/decimal.h"
 #include "common/messages.h"
 #include "common/numericbox.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 #include "frontdesk/printactions.h"
 #include "frontdesk/printing.h"
 

@@ -1,4 +1,4 @@
-#include "frontdesk/lscx.h"
+#include "frontdesk/receipthistorydialog.h"
 
 #include "common/messages.h"
 #include "common/resultgrid.h"

@@ -1,8 +1,8 @@
-#include "frontdesk/cp_bz.h"
+#include "frontdesk/dishremarks.h"
 
 #include "common/messages.h"
 #include "frontdesk/orderline.h"
-#include "frontdesk/pos.h"
+#include "frontdesk/cashierscreen.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
