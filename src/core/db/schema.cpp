@@ -49,6 +49,11 @@ const char* const kTables[] = {
     "CREATE TABLE tolvane_set (name TXT NOT NULL PRIMARY KEY, value TXT)",
 };
 
+// The receipt history lists one day's sheets by the date part of the sheet
+// number, in sheet-number order. Also made on an existing database on open.
+const char* const kSheetDayIndex =
+    "CREATE INDEX IF NOT EXISTS ix_payflow_sheetday ON pos_payflow ((SUBSTR(sheetno,3,6)), sheetno)";
+
 // What lookups and reports filter by.
 const char* const kIndexes[] = {
     "CREATE INDEX ix_spxx_tiaoma ON spxx_info (tiaoma)",
@@ -61,6 +66,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX ix_tjd_spno ON tjd_pos (spno, ksdate, jsdate)",
     "CREATE INDEX ix_hyk_jjf_hykno ON hyk_jjf (hykno)",
     "CREATE INDEX ix_czk_jjq_czkno ON czk_jjq (czkno)",
+    kSheetDayIndex,
 };
 
 QString typed(QString sql) {
@@ -100,7 +106,10 @@ QStringList tableNames() {
 
 bool ensureCreated(QString* error) {
     const QStringList existing = db::tables();
-    if (!existing.isEmpty()) return true;
+    if (!existing.isEmpty()) {
+        db::exec(QString::fromUtf8(kSheetDayIndex));  // an older database: the history still works without it
+        return true;
+    }
     db::Transaction tx;
     if (!tx.active()) {
         if (error) *error = QStringLiteral("无法开始事务");
