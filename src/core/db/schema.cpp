@@ -107,7 +107,13 @@ QStringList tableNames() {
 bool ensureCreated(QString* error) {
     const QStringList existing = db::tables();
     if (!existing.isEmpty()) {
-        db::exec(QString::fromUtf8(kSheetDayIndex));  // an older database: the history still works without it
+        // An older database gets the index (the history still works without
+        // it); looked up first, so an open takes no lock on the sheets.
+        const bool pg = db::engine() == db::Engine::PostgreSQL;
+        if (db::scalar(pg ? QStringLiteral("select count(*) from pg_indexes where indexname='ix_payflow_sheetday'"
+                                " and schemaname=current_schema()")
+                          : QStringLiteral("select count(*) from sqlite_master where name='ix_payflow_sheetday'")) == "0")
+            db::exec(QString::fromUtf8(kSheetDayIndex));
         return true;
     }
     db::Transaction tx;
