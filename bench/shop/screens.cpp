@@ -5,8 +5,8 @@
 // their entry points are named here.
 #include "db/db.h"
 #include "frontdesk/ordersheet.h"
-#include "frontdesk/pos.h"
-#include "frontdesk/qtsz.h"
+#include "frontdesk/cashierscreen.h"
+#include "frontdesk/frontdesksettings.h"
 #include "sections.h"
 
 #include <QApplication>

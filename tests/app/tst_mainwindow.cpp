@@ -100,7 +100,29 @@ private slots:
     void helpBackgroundAndKitchenPort();
     void childWindowsOpenOnce_data() { testdb::addRows(); }
     void childWindowsOpenOnce();
+    void startUpRemovesCrashLeftovers_data() { testdb::addRows(); }
+    void startUpRemovesCrashLeftovers();
 };
+
+void tst_mainwindow::startUpRemovesCrashLeftovers() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVERIFY(QDir().mkpath(QStringLiteral("guadan")));
+    const QString leftover = env.path(QStringLiteral("guadan/.~hold-00000000deadbeef.tmp"));
+    const QString held = env.path(QStringLiteral("guadan/桌号：8 -单号：20060412190503.txt"));
+    for (const QString& path : {leftover, held}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("销售\r\n") > 0 && f.flush());
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    Tform_main w;
+    answerLogin(nullptr, QStringLiteral("1001"), QString());
+    QVERIFY(w.startUp());
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(QFileInfo::exists(held));
+}
 
 void tst_mainwindow::initTestCase() {
     screens::registerAll();  // the stand-ins below replace the real screens

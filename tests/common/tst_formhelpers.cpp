@@ -37,6 +37,8 @@ private slots:
     void nodeLabels();
     void numericRule_data();
     void numericRule();
+    void numericRuleWhereTheCursorIs_data();
+    void numericRuleWhereTheCursorIs();
     void numericBoxRefusesWhatTheRuleRefuses();
     void titleClickSortsWithOneToggle();
     void lookupConfirmsOnlyWithARow();
@@ -79,6 +81,35 @@ void tst_formhelpers::numericRule_data() {
     QTest::newRow("minus") << "" << "-" << false;
     QTest::newRow("comma") << "1" << "," << false;
     QTest::newRow("full-width digit") << "1" << "２" << false;
+    QTest::newRow("fourth decimal") << "1.234" << "5" << true;
+    QTest::newRow("fifth decimal") << "1.2345" << "6" << false;
+    QTest::newRow("fifth decimal of a price") << "0.0001" << "0" << false;
+}
+
+void tst_formhelpers::numericRuleWhereTheCursorIs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("digit before the dot of four decimals") << "1.2345" << 1 << -1 << 0 << "9" << true;
+    QTest::newRow("digit after four decimals") << "1.2345" << 6 << -1 << 0 << "9" << false;
+    QTest::newRow("digit among four decimals") << "1.2345" << 3 << -1 << 0 << "9" << false;
+    QTest::newRow("dot leaving four decimals") << "1234567" << 3 << -1 << 0 << "." << true;
+    QTest::newRow("dot leaving six decimals") << "1234567" << 1 << -1 << 0 << "." << false;
+    QTest::newRow("a decimal replaced") << "1.2345" << 6 << 5 << 1 << "9" << true;
+    QTest::newRow("decimals replaced by one") << "1.2345" << 6 << 2 << 4 << "7" << true;
+}
+
+void tst_formhelpers::numericRuleWhereTheCursorIs() {
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QCOMPARE(numericentry::accepts(text, typed.at(0), cursor, selectionStart, selectionLength), accepted);
 }
 
 void tst_formhelpers::numericRule() {
@@ -98,6 +129,12 @@ void tst_formhelpers::numericBoxRefusesWhatTheRuleRefuses() {
     QCOMPARE(box.text(), QStringLiteral("12"));
     QTest::keyClicks(&box, QStringLiteral(".75"));
     QCOMPARE(box.text(), QStringLiteral("12.75"));
+    // Four decimals at most, wherever the cursor is.
+    QTest::keyClicks(&box, QStringLiteral("678"));
+    QCOMPARE(box.text(), QStringLiteral("12.7567"));
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::keyClicks(&box, QStringLiteral("3"));
+    QCOMPARE(box.text(), QStringLiteral("312.7567"));
 }
 
 void tst_formhelpers::titleClickSortsWithOneToggle() {

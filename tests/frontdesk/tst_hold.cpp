@@ -194,6 +194,7 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void listingAndTableSearch();
+    void crashLeftoversRemoved();
     void holdSendsKitchenOnce_data() { testdb::addRows(); }
     void holdSendsKitchenOnce();
     void kitchenQuestion_data();
@@ -286,6 +287,42 @@ void tst_hold::fileLinesAndSafeWrite() {
     QVERIFY(!heldsheets::write(env.path("missing"), sheet, moment, nullptr, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QDir(env.path("missing")).exists());
+}
+
+// A crash while holding a table leaves the hidden work file behind; the next
+// start removes it, and nothing else: not a work file being written this
+// moment, not a held sheet, not another hidden file.
+void tst_hold::crashLeftoversRemoved() {
+    TestEnv env;
+    QVERIFY(QDir().mkpath(QStringLiteral("guadan")));
+    const QDateTime now = QDateTime::currentDateTime();
+    struct File {
+        const char* name;
+        int ageSecs;
+        bool stays;
+    };
+    const File files[] = {
+        {".~hold-00000000deadbeef.tmp", 3600, false},
+        {".~hold-0123456789abcdef.tmp", heldsheets::kWorkFileAge, false},
+        {".~hold-fedcba9876543210.tmp", heldsheets::kWorkFileAge - 10, true},  // another program holding now
+        {"桌号：8 -单号：20060412190503.txt", 3600, true},
+        {".~other.tmp", 3600, true},
+        {"notes.txt", 3600, true},
+    };
+    for (const File& f : files) {
+        QFile file(QDir(heldsheets::folderPath()).filePath(QString::fromUtf8(f.name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("销售\r\n") > 0 && file.flush());
+        QVERIFY(file.setFileTime(now.addSecs(-f.ageSecs), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(heldsheets::removeLeftoverWorkFiles(heldsheets::folderPath(), now), 2);
+    for (const File& f : files)
+        QVERIFY2(QFileInfo::exists(QDir(heldsheets::folderPath()).filePath(QString::fromUtf8(f.name))) == f.stays,
+                 f.name);
+    // The list offered for recall is as before.
+    QCOMPARE(heldsheets::list(heldsheets::folderPath()), QStringList{QStringLiteral("桌号：8 -单号：20060412190503.txt")});
+    // No folder: nothing to do.
+    QCOMPARE(heldsheets::removeLeftoverWorkFiles(env.path("missing"), now), 0);
 }
 
 void tst_hold::damagedFiles_data() {

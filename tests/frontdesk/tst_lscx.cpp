@@ -189,7 +189,95 @@ private slots:
     void dialogThroughTheScreen();
     void dialogKeys_data();
     void dialogKeys();
+    void dayByTheSheetNumber_data();
+    void dayByTheSheetNumber();
+    void dayAnsweredFromTheIndex_data() { testdb::addRows(); }
+    void dayAnsweredFromTheIndex();
 };
+
+// Sheets around midnight, of two tills, and sheets whose recorded date is not
+// the date of their number (a clock set back, an older program, no date): the
+// listing goes by the number alone, in number order.
+void tst_lscx::dayByTheSheetNumber_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QStringList>("sheets");
+    auto add = [](const char* caseName, const QDate& day, const QStringList& sheets) {
+        testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << day << sheets; }, caseName);
+    };
+    add("the day before midnight", QDate(2026, 4, 12),
+        {"01260412000000", "01260412235959", "88260412000001", "88260412180000", "88260412235959",
+         "88260412235960"});
+    add("the day after midnight", QDate(2026, 4, 13), {"01260413000000", "88260413000000", "88260413000001"});
+    add("a century apart shares the number", QDate(1926, 4, 13),
+        {"01260413000000", "88260413000000", "88260413000001"});
+    add("a day without sheets", QDate(2026, 4, 14), {});
+}
+
+void tst_lscx::dayByTheSheetNumber() {
+    QFETCH(QDate, day);
+    QFETCH(QStringList, sheets);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    const std::pair<const char*, const char*> rows[] = {
+        {"88260412235959", "2026-04-12"}, {"88260413000000", "2026-04-13"},
+        {"88260413000001", "2026-04-12"},  // recorded a second after midnight with the day before's date
+        {"88260412000001", "2026-04-11"},  // the clock was set back
+        {"88260412180000", nullptr},       // no date at all
+        {"01260412235959", "2026-04-12"}, {"01260413000000", "2026-04-13"}, {"01260412000000", "2026-04-12"},
+        {"88260412235960", "2026-04-13"},  // an odd number written by hand
+        {"88250412120000", "2025-04-12"}, {"88270412120000", "2027-04-12"}, {"8826041", "2026-04-12"},
+    };
+    for (const auto& [no, date] : rows)
+        insert("pos_payflow", {{"sheetno", QString::fromLatin1(no)}, {"fs", "销售"},
+                               {"operdate", date ? QVariant(QString::fromLatin1(date)) : QVariant()}});
+    const db::Result r = receipthistory::sheetsOfDay(day);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QStringList got;
+    for (int i = 0; i < r.size(); ++i) got << r.value(i, "sheetno");
+    QCOMPARE(got, sheets);
+}
+
+void tst_lscx::dayAnsweredFromTheIndex() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    // A database made before the index: it is made when the database is opened.
+    QVERIFY(db::exec(QStringLiteral("DROP INDEX ix_payflow_sheetday")));
+    db::close();
+    QString why;
+    QVERIFY2(db::open(db::configFromSettings(), &why), qPrintable(why));
+    {
+        // Two years of a small shop, ten sheets a day, enough for the planner to choose.
+        db::Transaction tx;
+        QVERIFY(tx.active());
+        const QDateTime first(QDate(2024, 1, 1), QTime(11, 0));
+        for (int d = 0; d < 730; ++d)
+            for (int s = 0; s < 10; ++s) {
+                const QDateTime t = first.addDays(d).addSecs(s * 1800);
+                QVERIFY(db::exec(QStringLiteral("insert into pos_payflow(sheetno,fs,ys,operdate) values(?,?,?,?)"),
+                                 {QStringLiteral("88") + t.toString(QStringLiteral("yyMMddHHmmss")), "销售", s,
+                                  db::dateText(t.date())}));
+            }
+        QVERIFY(tx.commit());
+    }
+    QVERIFY(db::exec(QStringLiteral("ANALYZE")));
+    const QString day = QStringLiteral("'250612'");
+    const QString statement = receipthistory::sheetsOfDayStatement().replace(QLatin1Char('?'), day);
+    const db::Result plan = db::query((tdb.isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                                      statement);
+    QVERIFY2(plan.ok(), qPrintable(plan.error()));
+    const int detail = tdb.isPostgres() ? 0 : plan.column(QStringLiteral("detail"));
+    QStringList steps;
+    for (int i = 0; i < plan.size(); ++i) steps << plan.value(i, detail);
+    const QString text = steps.join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(QLatin1String("ix_payflow_sheetday")), qPrintable(text));
+    // No step reads the whole table, and the order comes from the index too.
+    QVERIFY2(!text.contains(QLatin1String("Seq Scan")), qPrintable(text));
+    for (const QString& step : steps) QVERIFY2(!step.startsWith(QLatin1String("SCAN")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")), qPrintable(text));
+    QCOMPARE(receipthistory::sheetsOfDay(QDate(2025, 6, 12)).size(), 10);
+}
 
 void tst_lscx::listing() {
     TestEnv env;

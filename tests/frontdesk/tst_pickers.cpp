@@ -16,6 +16,7 @@
 #include "frontdesk/checkoutdialog.h"
 #include "frontdesk/menufixture.h"
 #include "frontdesk/cashierscreen.h"
+#include "frontdesk/pickers.h"
 #include "frontdesk/setmealpicker.h"
 #include "support/modal.h"
 #include "support/testdb.h"
@@ -198,6 +199,10 @@ private slots:
     void walletUpAndEmptyCard_data() { testdb::addRows(); }
     void walletUpAndEmptyCard();
     void walletPlainPinRehashed();
+    void walletNullPinTakesNoPin_data();
+    void walletNullPinTakesNoPin();
+    void walletRefundPaysBackWhateverTheBalance_data();
+    void walletRefundPaysBackWhateverTheBalance();
 };
 
 // ---- Member card -----------------------------------------------------------
@@ -945,6 +950,86 @@ void tst_pickers::walletUpAndEmptyCard() {
     QCOMPARE(focus, (QStringList{"edt_mm", "edt_kh", "edt_je", "edt_kh"}));
     QVERIFY(!openAfter);
     QCOMPARE(env.messages.texts(), QStringList());
+}
+
+void tst_pickers::walletNullPinTakesNoPin_data() {
+    QTest::addColumn<QString>("typed");
+    for (const char* typed : {"", " ", "1234"})
+        testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << QString::fromLatin1(typed); },
+                        typed[0] ? typed : "empty");
+}
+
+void tst_pickers::walletNullPinTakesNoPin() {
+    QFETCH(QString, typed);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    const QDate today = QDate::currentDate();
+    walletCard(QStringLiteral("00005"), QStringLiteral("80"), QStringLiteral("启用"), today, today);
+    QVERIFY(db::exec(QStringLiteral("update czk_info set mm=NULL")));
+    pickers::WalletCard card;
+    QString error;
+    QCOMPARE(pickers::checkWalletPin(QStringLiteral("00005"), typed, &card, &error), pickers::PinCheck::Wrong);
+    QCOMPARE(card.czkno, QString());
+    QCOMPARE(db::scalar(QStringLiteral("select count(*) from czk_info where mm is null")), QStringLiteral("1"));
+    // A card whose PIN is the empty text still takes the empty PIN.
+    QVERIFY(db::exec(QStringLiteral("update czk_info set mm=?"), {passwords::hash(QString())}));
+    const pickers::PinCheck empty = pickers::checkWalletPin(QStringLiteral("00005"), QString(), &card, &error);
+    QCOMPARE(empty, pickers::PinCheck::Ok);
+}
+
+// A refund paid back onto a card: the whole amount goes onto it, whatever it
+// holds, and the row shows what it will then hold.
+void tst_pickers::walletRefundPaysBackWhateverTheBalance_data() {
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("typed");  // empty: the proposal is taken
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("rows");
+    auto add = [](const char* caseName, const char* balance, const char* typed, QStringList messages,
+                  QStringList rows) {
+        testdb::addRows(
+            [&](const QByteArray& tag) {
+                QTest::newRow(tag) << QString::fromUtf8(balance) << QString::fromUtf8(typed) << messages << rows;
+            },
+            caseName);
+    };
+    add("empty card", "0", "", {}, {"00005|50|50"});
+    add("no balance at all", "", "", {}, {"00005|50|50"});
+    add("low balance", "30", "", {}, {"00005|50|80"});
+    add("a part of the refund", "30", "40", {}, {"00005|40|70"});
+    add("more than is paid back", "30", "60", {"付款金额超过应付金额！"}, {});
+}
+
+void tst_pickers::walletRefundPaysBackWhateverTheBalance() {
+    QFETCH(QString, balance);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rows);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    standardMenu();
+    setCardDigits("", "", "1", "5");
+    const QDate today = QDate::currentDate();
+    walletCard(QStringLiteral("00005"), balance, QStringLiteral("启用"), today, today);
+    auto pos = posWithFifty();
+    pos->setFieldText(QStringLiteral("zhuangtai"), QStringLiteral("退货"));
+    QString proposal;
+    QStringList got;
+    QVERIFY(withPicker<Tform_jz>(pos.get(), Qt::Key_Plus, Qt::KeypadModifier, [&](Tform_jz* jz) {
+        QVERIFY(withWallet(jz, [&](Tform_czk_qt* d) {
+            enterText(modal::child<QLineEdit>(d, "edt_kh"), QStringLiteral("5"));
+            enterText(modal::child<QLineEdit>(d, "edt_mm"), QStringLiteral("1234"));
+            auto* je = modal::child<QLineEdit>(d, "edt_je");
+            proposal = je->text();
+            if (typed.isEmpty()) QTest::keyClick(je, Qt::Key_Return);
+            else enterText(je, typed);
+        }));
+        got = cardRows(jz);
+    }));
+    QCOMPARE(proposal, QStringLiteral("50"));
+    QCOMPARE(env.messages.texts(), messages);
+    QCOMPARE(got, rows);
 }
 
 QTEST_MAIN(tst_pickers)

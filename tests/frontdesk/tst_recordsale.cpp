@@ -1,12 +1,25 @@
 // Recording a sheet: the sale lines, the payment row, the stored-value cards
 // and the member's points, for a sale and a refund, on both engines; a failure
-// anywhere leaves nothing of the sale; two sales in the same second both stay.
+// anywhere leaves nothing of the sale; two sales in the same second both stay;
+// the card balance the receipt prints is the one recorded (also with another
+// till charging the same card); each till numbers its own sheets; both
+// engines store and reprint the same four-decimal figures.
+#include "app/machinesettings.h"
+#include "common/decimal.h"
 #include "db/db.h"
+#include "frontdesk/pricing.h"
+#include "frontdesk/printing.h"
+#include "frontdesk/receipthistory.h"
 #include "frontdesk/sale.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using orderline::Line;
 using orderline::Lines;
@@ -80,6 +93,88 @@ int count(const char* table) {
     return db::scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))).toInt();
 }
 
+// Another till on the same database: its own connection in its own thread
+// charges `amount` to the card and keeps its transaction open for `holdMs`
+// before committing. `charged` is set once its update is done (not committed).
+class OtherTill {
+public:
+    OtherTill(const QString& card, const QString& amount, int holdMs)
+        : thread_([this, card, amount, holdMs] { run(card, amount, holdMs); }) {}
+    ~OtherTill() { join(); }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    bool waitCharged() {
+        QElapsedTimer t;
+        t.start();
+        while (!charged_ && !done_ && t.elapsed() < 10000) QThread::msleep(5);
+        return charged_;
+    }
+    QString error() const { return error_; }
+
+private:
+    void run(const QString& card, const QString& amount, int holdMs) {
+        const QString name = QStringLiteral("other_till");
+        {
+            const db::Config c = db::configFromSettings();
+            QSqlDatabase d;
+            if (c.engine == db::Engine::SQLite) {
+                d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                d.setDatabaseName(c.sqliteFile);
+                d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            } else {
+                d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                d.setHostName(c.host);
+                d.setPort(c.port);
+                d.setDatabaseName(c.name);
+                if (!c.user.isEmpty()) d.setUserName(c.user);
+                if (!c.options.isEmpty()) d.setConnectOptions(c.options);
+            }
+            if (!d.open()) {
+                error_ = d.lastError().text();
+            } else {
+                QSqlQuery q(d);
+                const bool begun = c.engine == db::Engine::SQLite ? q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                                                                 : d.transaction();
+                q.prepare(QStringLiteral("update czk_info set ye=ye-CAST(? AS NUMERIC),xfje=xfje+CAST(? AS NUMERIC)"
+                                         " where czkno=?"));
+                q.addBindValue(amount);
+                q.addBindValue(amount);
+                q.addBindValue(card);
+                if (!begun || !q.exec()) {
+                    error_ = q.lastError().text();
+                } else {
+                    charged_ = true;
+                    QThread::msleep(holdMs);
+                    if (!d.commit()) error_ = d.lastError().text();
+                }
+                d.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        done_ = true;
+    }
+
+    std::atomic<bool> charged_{false};
+    std::atomic<bool> done_{false};
+    QString error_;
+    std::thread thread_;
+};
+
+// The receipt lines that print a card balance.
+QStringList balanceLines(const QStringList& receipt) {
+    QStringList out;
+    for (const QString& l : receipt)
+        if (l.startsWith(QStringLiteral("储值卡余额:"))) out << l;
+    return out;
+}
+
+sale::Settings printingBalances() {
+    sale::Settings s;
+    s.printye = QStringLiteral("打印");
+    return s;
+}
+
 }  // namespace
 
 class tst_recordsale : public QObject {
@@ -95,6 +190,16 @@ private slots:
     void failureLeavesNothing();
     void sameSecondKeepsBothSales_data() { testdb::addRows(); }
     void sameSecondKeepsBothSales();
+    void receiptPrintsTheRecordedCardBalance_data();
+    void receiptPrintsTheRecordedCardBalance();
+    void twoTillsChargeOneCardAtOnce_data() { testdb::addRows(); }
+    void twoTillsChargeOneCardAtOnce();
+    void tillNumberFromTheMachine_data();
+    void tillNumberFromTheMachine();
+    void twoTillsInOneSecond_data() { testdb::addRows(); }
+    void twoTillsInOneSecond();
+    void bothEnginesKeepFourDecimals_data() { testdb::addRows(); }
+    void bothEnginesKeepFourDecimals();
 };
 
 void tst_recordsale::saleWritesEveryRow() {
@@ -336,6 +441,187 @@ void tst_recordsale::sameSecondKeepsBothSales() {
     const sale::Recorded r = sale::RecordSale(lines, sheet, pay, fixedClock(at("2026-12-31 12:00:00")));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.sheetNo, QStringLiteral("88261231120001"));
+}
+
+void tst_recordsale::receiptPrintsTheRecordedCardBalance_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("dialogBalance");  // what the checkout dialog worked out
+    QTest::addColumn<QString>("after");
+    auto add = [](const char* caseName, const QString& state, const char* before, const char* dialog,
+                  const char* after) {
+        testdb::addRows(
+            [&](const QByteArray& tag) {
+                QTest::newRow(tag) << state << QString::fromLatin1(before) << QString::fromLatin1(dialog)
+                                   << QString::fromLatin1(after);
+            },
+            caseName);
+    };
+    add("sale", sale::kSale, "100", "75", "75");
+    // A refund goes onto the card, even an empty or overdrawn one.
+    add("refund onto a card", sale::kRefund, "50", "25", "75");
+    add("refund onto an empty card", sale::kRefund, "0", "-25", "25");
+    add("refund onto an overdrawn card", sale::kRefund, "-10", "-35", "15");
+}
+
+void tst_recordsale::receiptPrintsTheRecordedCardBalance() {
+    QFETCH(QString, state);
+    QFETCH(QString, before);
+    QFETCH(QString, dialogBalance);
+    QFETCH(QString, after);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    addCard("C001", "0", before);
+    sale::Sheet sheet;
+    sheet.state = state;
+    sheet.operatorId = QStringLiteral("1001");
+    sheet.total = QStringLiteral("30");
+    sale::Payment pay;
+    pay.total = pay.receivable = QStringLiteral("30");
+    pay.cards = {{QStringLiteral("C001"), QStringLiteral("25"), dialogBalance}};
+    pay.cardTotal = QStringLiteral("25");
+    pay.cashRetained = QStringLiteral("5");
+    const Lines lines{line("1", "205", "水煮鱼", "30", "30", "1", "30.0", "12", "30.00")};
+    const sale::Recorded r = sale::RecordSale(lines, sheet, pay, fixedClock(at("2026-01-02 09:08:07")));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(cell("select ye from czk_info where czkno='C001'"), after);
+    QCOMPARE(r.cardBalances, QStringList{after});
+    const QStringList receipt = printing::ReceiptLines(lines, sheet, pay, r, printingBalances(), at("2026-01-02 09:08:07"));
+    QCOMPARE(balanceLines(receipt), QStringList{QStringLiteral("储值卡余额:") + printing::MoneyText(after)});
+}
+
+void tst_recordsale::twoTillsChargeOneCardAtOnce() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    addCard("C001", "0", "200");
+    // Both tills read 200 and mean to charge 10: each dialog works out 190.
+    sale::Sheet sheet;
+    sheet.operatorId = QStringLiteral("1001");
+    sheet.total = QStringLiteral("10");
+    sale::Payment pay;
+    pay.total = pay.receivable = QStringLiteral("10");
+    pay.cards = {{QStringLiteral("C001"), QStringLiteral("10"), QStringLiteral("190")}};
+    pay.cardTotal = QStringLiteral("10");
+    const Lines lines{line("1", "102", "米饭", "10", "10", "1", "10.0", "1", "10.00")};
+
+    // The other till has charged the card and commits while this one records.
+    OtherTill other(QStringLiteral("C001"), QStringLiteral("10"), 400);
+    QVERIFY2(other.waitCharged(), qPrintable(other.error()));
+    const sale::Recorded r = sale::RecordSale(lines, sheet, pay, fixedClock(at("2026-05-06 12:00:00")));
+    other.join();
+    QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(cell("select ye from czk_info where czkno='C001'"), QStringLiteral("180"));
+    QCOMPARE(cell("select xfje from czk_info where czkno='C001'"), QStringLiteral("20"));
+    const QStringList receipt = printing::ReceiptLines(lines, sheet, pay, r, printingBalances(), at("2026-05-06 12:00:00"));
+    QCOMPARE(balanceLines(receipt), QStringList{QStringLiteral("储值卡余额:180.00")});
+}
+
+void tst_recordsale::tillNumberFromTheMachine_data() {
+    QTest::addColumn<QVariant>("setting");  // invalid: not set
+    QTest::addColumn<QString>("till");
+    QTest::newRow("not set") << QVariant() << "88";
+    QTest::newRow("two digits") << QVariant("07") << "07";
+    QTest::newRow("letters") << QVariant("A1") << "A1";
+    QTest::newRow("blanks around") << QVariant(" 12 ") << "12";
+    QTest::newRow("one character") << QVariant("7") << "88";
+    QTest::newRow("three characters") << QVariant("123") << "88";
+    QTest::newRow("empty") << QVariant("") << "88";
+    QTest::newRow("blank inside") << QVariant("1 2") << "88";
+    QTest::newRow("not ASCII") << QVariant("一号") << "88";
+    QTest::newRow("control character") << QVariant("1\t") << "88";
+}
+
+void tst_recordsale::tillNumberFromTheMachine() {
+    QFETCH(QVariant, setting);
+    QFETCH(QString, till);
+    TestEnv env;
+    if (setting.isValid()) machine::setValue(sale::kTillSetting, setting.toString());
+    QCOMPARE(sale::tillNumber(), till);
+    QCOMPARE(sale::Sheet().till, till);
+    // Every sheet number keeps the till in characters 1-2 and the moment in 3-14.
+    const QString number = sale::sheetNumber(sale::Sheet().till, at("2026-01-02 09:08:07"));
+    QCOMPARE(number, till + QStringLiteral("260102090807"));
+    QCOMPARE(sale::sheetNumber(setting.toString(), at("2026-01-02 09:08:07")), number);
+}
+
+void tst_recordsale::twoTillsInOneSecond() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    const Lines lines{line("1", "102", "米饭", "10", "10", "1", "10.0", "1", "10.00")};
+    sale::Payment pay;
+    pay.total = pay.receivable = pay.cashRetained = QStringLiteral("10");
+    const sale::Clock clock = fixedClock(at("2026-07-08 18:30:00"));
+    QStringList numbers;
+    for (const char* till : {"01", "02", "01"}) {
+        machine::setValue(sale::kTillSetting, QString::fromLatin1(till));
+        sale::Sheet sheet;  // as the cashier screen starts it on that machine
+        sheet.operatorId = QStringLiteral("1001");
+        sheet.total = QStringLiteral("10");
+        const sale::Recorded r = sale::RecordSale(lines, sheet, pay, clock);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        numbers << r.sheetNo;
+    }
+    // Each till numbers its own sheets: only a till's own second sale moves on.
+    QCOMPARE(numbers, (QStringList{"01260708183000", "02260708183000", "01260708183001"}));
+    QCOMPARE(count("pos_payflow"), 3);
+    QCOMPARE(cell("select count(*) from pos_payflow where SUBSTR(sheetno,3,12)='260708183000'"), QStringLiteral("2"));
+}
+
+void tst_recordsale::bothEnginesKeepFourDecimals() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    addCard("C001", "0", "100");
+    // A weighed dish typed with five decimals, and a set meal's component whose
+    // quantity was computed with more.
+    Lines lines{line("1", "101", "鲈鱼", "20", "20", "1.23456", "", "9.87654", ""),
+                line("2", "301", "午市套餐(套菜)", "12", "12", "1", "", "", ""),
+                component("3", "102", "米饭", "0.49995")};
+    pricing::Context ctx;
+    const pricing::Totals t = pricing::recalc(lines, ctx);
+    QCOMPARE(lines[0][orderline::Quantity], QStringLiteral("1.2346"));
+    QCOMPARE(lines[0][orderline::CostPrice], QStringLiteral("9.8765"));
+    QCOMPARE(lines[2][orderline::Quantity], QStringLiteral("0.5"));
+    sale::Sheet sheet;
+    sheet.operatorId = QStringLiteral("1001");
+    sheet.total = t.total;
+    sale::Payment pay;
+    pay.total = pay.receivable = t.total;
+    // Payment figures that did not come through an entry box.
+    pay.credit = QStringLiteral("0.12345");
+    pay.cards = {{QStringLiteral("C001"), QStringLiteral("10.00005"), QString()}};
+    pay.cardTotal = QStringLiteral("10.00005");
+    pay.cashRetained = (Decimal::fromText(t.total) - Decimal::fromText(QStringLiteral("10.12350"))).toString();
+    const sale::Recorded r = sale::RecordSale(lines, sheet, pay, fixedClock(at("2026-02-03 10:00:00")));
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    auto rows = [](const QString& sql) {
+        QStringList out;
+        const db::Result q = db::query(sql);
+        for (int i = 0; i < q.size(); ++i) out << q.row(i).join(QLatin1Char('|'));
+        return out;
+    };
+    // The same texts on either engine: rounded half away from zero at four decimals.
+    QCOMPARE(rows("select spno,spsl,spjj,yhj from pos_saleflow order by idno"),
+             (QStringList{"101|1.2346|9.8765|20", "301|1|0|12", "102|0.5|0|0"}));
+    QCOMPARE(rows("select zje,lkje,czkhjje,cardje,xj from pos_payflow"),
+             (QStringList{"36.7|0.1235|10.0001|#10.0001|26.5765"}));
+    QCOMPARE(cell("select ye from czk_info"), QStringLiteral("89.9999"));
+    QCOMPARE(r.cardBalances, QStringList{"89.9999"});
+
+    // The reprint reads the stored figures: the same on both engines.
+    const db::Result day = receipthistory::sheetsOfDay(QDate(2026, 2, 3));
+    const QVector<receipthistory::SheetLine> stored = receipthistory::linesFrom(receipthistory::linesOfSheet(r.sheetNo));
+    const QStringList reprint =
+        receipthistory::ReprintLines(receipthistory::SheetHeader::fromRow(day, 0), stored, QString(), sale::Settings());
+    QVERIFY(reprint.contains(QStringLiteral("  101    1.234 * 20.00   24.692")));
+    QVERIFY(reprint.contains(QStringLiteral("  102     0.50 * 0.00      0.00")));
+    QVERIFY(reprint.contains(QStringLiteral("储值卡消费:10.0001")));
+    QVERIFY(reprint.contains(QStringLiteral("信用卡:0.1235")));
 }
 
 QTEST_MAIN(tst_recordsale)

@@ -1,17 +1,39 @@
 #pragma once
 // The entry rule of amount, price and quantity boxes: digits, Backspace and
-// "."; "." is refused while the box is empty or already holds one.
-// ui/common/numericentry.h applies it to an edit box.
+// "."; "." is refused while the box is empty or already holds one, and no
+// keystroke may leave more than four digits after the "." (every amount,
+// price and quantity is kept with four decimals, so what is typed is what is
+// stored on either database). ui/common/numericentry.h applies it to an edit box.
 #include <QChar>
 #include <QString>
 
 namespace numericentry {
 
-// Whether the character c may be typed into a box that holds text.
-inline bool accepts(const QString& text, QChar c) {
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
-    if (c == QLatin1Char('.')) return !text.isEmpty() && !text.contains(QLatin1Char('.'));
-    return false;
+inline constexpr int kDecimals = 4;
+
+// The digits after the "." of a text (0 without one).
+inline int decimalsOf(const QString& text) {
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : int(text.size() - dot - 1);
 }
+
+// Whether the character c may be typed into a box that holds text, with the
+// cursor at `cursor` and the selection [selectionStart, +selectionLength)
+// replaced by it (selectionStart -1: no selection).
+inline bool accepts(const QString& text, QChar c, int cursor, int selectionStart = -1, int selectionLength = 0) {
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digit && c != QLatin1Char('.')) return false;
+    if (c == QLatin1Char('.') && (text.isEmpty() || text.contains(QLatin1Char('.')))) return false;
+    QString after = text;
+    if (selectionStart >= 0 && selectionLength > 0 && selectionStart + selectionLength <= after.size()) {
+        after.remove(selectionStart, selectionLength);
+        cursor = selectionStart;
+    }
+    after.insert(qBound(0, cursor, int(after.size())), c);
+    return decimalsOf(after) <= kDecimals;
+}
+
+// The same with the cursor at the end of the text.
+inline bool accepts(const QString& text, QChar c) { return accepts(text, c, int(text.size())); }
 
 }  // namespace numericentry

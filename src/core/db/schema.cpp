@@ -49,6 +49,11 @@ const char* const kTables[] = {
     "CREATE TABLE tolvane_set (name TXT NOT NULL PRIMARY KEY, value TXT)",
 };
 
+// The receipt history lists one day's sheets by the date part of the sheet
+// number, in sheet-number order. Also made on an existing database on open.
+const char* const kSheetDayIndex =
+    "CREATE INDEX IF NOT EXISTS ix_payflow_sheetday ON pos_payflow ((SUBSTR(sheetno,3,6)), sheetno)";
+
 // What lookups and reports filter by.
 const char* const kIndexes[] = {
     "CREATE INDEX ix_spxx_tiaoma ON spxx_info (tiaoma)",
@@ -61,6 +66,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX ix_tjd_spno ON tjd_pos (spno, ksdate, jsdate)",
     "CREATE INDEX ix_hyk_jjf_hykno ON hyk_jjf (hykno)",
     "CREATE INDEX ix_czk_jjq_czkno ON czk_jjq (czkno)",
+    kSheetDayIndex,
 };
 
 QString typed(QString sql) {
@@ -100,7 +106,16 @@ QStringList tableNames() {
 
 bool ensureCreated(QString* error) {
     const QStringList existing = db::tables();
-    if (!existing.isEmpty()) return true;
+    if (!existing.isEmpty()) {
+        // An older database gets the index (the history still works without
+        // it); looked up first, so an open takes no lock on the sheets.
+        const bool pg = db::engine() == db::Engine::PostgreSQL;
+        if (db::scalar(pg ? QStringLiteral("select count(*) from pg_indexes where indexname='ix_payflow_sheetday'"
+                                " and schemaname=current_schema()")
+                          : QStringLiteral("select count(*) from sqlite_master where name='ix_payflow_sheetday'")) == "0")
+            db::exec(QString::fromUtf8(kSheetDayIndex));
+        return true;
+    }
     db::Transaction tx;
     if (!tx.active()) {
         if (error) *error = QStringLiteral("无法开始事务");

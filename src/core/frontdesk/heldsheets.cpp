@@ -23,6 +23,10 @@ const QByteArray kLineEnd("\r\n");
 // How many times the next second is tried when a name is taken.
 constexpr int kNameAttempts = 3600;
 
+// The hidden work file a sheet is written to before it gets its name.
+const QString kWorkPrefix = QStringLiteral(".~hold-");
+const QString kWorkSuffix = QStringLiteral(".tmp");
+
 }  // namespace
 
 QString folderPath() { return QDir::current().filePath(kFolder); }
@@ -102,8 +106,9 @@ bool write(const QString& folder, const HeldSheet& sheet, const QDateTime& momen
     // The whole sheet goes into a hidden work file first, is flushed to the
     // disk and only then gets its name: a held file is complete or absent.
     const QString work =
-        dir.filePath(QStringLiteral(".~hold-%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                         QLatin1Char('0')));
+        dir.filePath(kWorkPrefix + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                            QLatin1Char('0')) +
+                     kWorkSuffix);
     QFile f(work);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error) *error = f.errorString();
@@ -135,6 +140,21 @@ bool write(const QString& folder, const HeldSheet& sheet, const QDateTime& momen
     if (error) *error = QStringLiteral("无法保存挂单");
     QFile::remove(work);
     return false;
+}
+
+int removeLeftoverWorkFiles(const QString& folder, const QDateTime& now) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({kWorkPrefix + QLatin1Char('*') + kWorkSuffix},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    int removed = 0;
+    for (const QString& name : names) {
+        const QFileInfo info(dir.filePath(name));
+        // A work file being written right now (another program on this data
+        // directory holding a table) lives for a moment only: leave it be.
+        if (info.lastModified().secsTo(now) < kWorkFileAge) continue;
+        if (QFile::remove(info.filePath())) ++removed;
+    }
+    return removed;
 }
 
 bool read(const QString& path, HeldSheet* sheet, bool* complete, QString* error) {

@@ -59,6 +59,13 @@ HeldSheet parse(const QByteArray& bytes, bool* complete = nullptr);
 // written; nothing is then left in the folder.
 bool write(const QString& folder, const HeldSheet& sheet, const QDateTime& moment, QString* path = nullptr,
            QString* error = nullptr);
+// A crash while holding a table can leave the hidden work file of write()
+// behind. Removes the work files in `folder` that are at least kWorkFileAge
+// seconds old at `now` (a younger one may be another program's hold in
+// progress); held sheets are never touched. Returns how many were removed.
+inline constexpr int kWorkFileAge = 60;
+int removeLeftoverWorkFiles(const QString& folder, const QDateTime& now = QDateTime::currentDateTime());
+
 // Reads a held file (see parse). False with the reason when the file cannot
 // be opened; *sheet is then empty.
 bool read(const QString& path, HeldSheet* sheet, bool* complete = nullptr, QString* error = nullptr);

@@ -153,7 +153,8 @@ int OrderSheet::addDish(const DishInfo& dish, const QString& quantity, bool refu
             part[DishNo] = c.cfno;
             part[Name] = c.spmc;
             part[UnitPrice] = kSetMealPrice;
-            part[Quantity] = (q * Decimal::fromText(c.sl)).toString();
+            // Kept with four decimals, as it is recorded.
+            part[Quantity] = (q * Decimal::fromText(c.sl)).rounded(4).toString();
             part[Kitchen] = kitchenMark(c.cd, refund);
             lines_.append(part);
         }

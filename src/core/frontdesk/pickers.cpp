@@ -165,12 +165,16 @@ QString walletMessage(WalletCheck check, const WalletCard& card) {
 }
 
 PinCheck checkWalletPin(const QString& number, const QString& pin, WalletCard* card, QString* error) {
-    const db::Result r = db::query(QStringLiteral("select * from czk_info where czkno=?"), {number});
+    const db::Result r = db::query(QStringLiteral("select a.*,case when a.mm is null then 1 else 0 end as nopin"
+                                                " from czk_info a where a.czkno=?"),
+                                   {number});
     if (!r.ok()) {
         if (error) *error = r.error();
         return PinCheck::Failed;
     }
     if (r.isEmpty()) return PinCheck::Wrong;
+    // A card whose PIN is null matches no PIN at all (an empty one neither).
+    if (r.value(0, "nopin") == QLatin1String("1")) return PinCheck::Wrong;
     bool rehash = false;
     if (!passwords::verify(pin, r.value(0, "mm"), &rehash)) return PinCheck::Wrong;
     if (rehash) {
@@ -183,9 +187,15 @@ PinCheck checkWalletPin(const QString& number, const QString& pin, WalletCard* c
     return PinCheck::Ok;
 }
 
-Proposal propose(const QString& balance, const QString& stillToPay) {
+Proposal propose(const QString& balance, const QString& stillToPay, bool refund) {
     Proposal p;
     const Decimal ye = amountOf(balance);
+    // A refund puts the money back on the card, whatever it holds.
+    if (refund) {
+        p.kind = Proposal::Covers;
+        p.amount = amountOf(stillToPay).toString();
+        return p;
+    }
     // A card without money (or overdrawn) pays nothing.
     if (ye <= Decimal()) {
         p.kind = Proposal::ZeroBalance;
@@ -204,9 +214,14 @@ Proposal propose(const QString& balance, const QString& stillToPay) {
     return p;
 }
 
-AmountCheck checkAmount(const QString& amount, const QString& balance, const QString& amountDue) {
+AmountCheck checkAmount(const QString& amount, const QString& balance, const QString& amountDue, bool refund) {
     const Decimal ye = amountOf(balance);
     const Decimal je = amountOf(amount);
+    // A refund onto a card is limited by what is paid back, not by the balance.
+    if (refund) {
+        if (je <= Decimal()) return AmountCheck::Nothing;
+        return je > amountOf(amountDue) ? AmountCheck::AboveDue : AmountCheck::Ok;
+    }
     // Nothing to take, or nothing to take it from (a negative amount would
     // put money on the card).
     if (ye <= Decimal() || je <= Decimal()) return AmountCheck::Nothing;
@@ -225,8 +240,8 @@ QString amountMessage(AmountCheck check) {
     return QString();
 }
 
-QString balanceAfter(const QString& balance, const QString& amount) {
-    return (amountOf(balance) - amountOf(amount)).toString();
+QString balanceAfter(const QString& balance, const QString& amount, bool refund) {
+    return (refund ? amountOf(balance) + amountOf(amount) : amountOf(balance) - amountOf(amount)).toString();
 }
 
 // ---- Remarks ---------------------------------------------------------------

@@ -72,7 +72,7 @@ QString walletMessage(WalletCheck check, const WalletCard& card);
 enum class PinCheck { Ok, Wrong, Failed };
 // Reads the card by number and compares the PIN with the stored (hashed) one.
 // A PIN still stored as plain text by an older database matches once and is
-// then replaced by its hash.
+// then replaced by its hash. A card whose PIN is null takes no PIN at all.
 PinCheck checkWalletPin(const QString& number, const QString& pin, WalletCard* card, QString* error = nullptr);
 
 // What the dialog does with a card's balance against what is still to pay.
@@ -81,8 +81,9 @@ struct Proposal {
     QString amount;   // proposed for 金额 (Covers, Short)
     QString message;  // shown before proposing (ZeroBalance, Short)
 };
-// stillToPay = amount due minus what cards have already taken.
-Proposal propose(const QString& balance, const QString& stillToPay);
+// stillToPay = amount due minus what cards have already taken. On a refund
+// the whole of stillToPay goes back onto the card, whatever its balance.
+Proposal propose(const QString& balance, const QString& stillToPay, bool refund = false);
 
 enum class AmountCheck {
     Nothing,       // no balance or no amount: back to the card box
@@ -90,10 +91,13 @@ enum class AmountCheck {
     AboveBalance,  // "付款金额超过卡余额！"
     Ok,
 };
-AmountCheck checkAmount(const QString& amount, const QString& balance, const QString& amountDue);
+// On a refund the balance sets no limit (the money goes onto the card).
+AmountCheck checkAmount(const QString& amount, const QString& balance, const QString& amountDue,
+                        bool refund = false);
 QString amountMessage(AmountCheck check);
-// Balance left on the card after taking the amount (shortest decimal form).
-QString balanceAfter(const QString& balance, const QString& amount);
+// Balance left on the card after taking the amount, or after putting it back
+// on a refund (shortest decimal form).
+QString balanceAfter(const QString& balance, const QString& amount, bool refund = false);
 
 // ---- Remarks ---------------------------------------------------------------
 

@@ -10,6 +10,17 @@ using namespace orderline;
 namespace {
 const QString kSetMealPrice = QStringLiteral("套菜");
 const QString kZero = QStringLiteral("0");
+
+// A number cell with more than four decimals (a pasted or computed value) is
+// rounded to four, half away from zero, as it will be recorded: the receipt,
+// the stored row and the reprint then read the same figure. Others stay as typed.
+void fourDecimals(QString& cell) {
+    const int dot = int(cell.indexOf(QLatin1Char('.')));
+    if (dot < 0 || cell.size() - dot - 1 <= 4) return;
+    bool ok = false;
+    const Decimal d = Decimal::parse(cell, &ok);
+    if (ok) cell = d.rounded(4).toString();
+}
 }  // namespace
 
 QString unitPrice(const QString& regular, const QString& special, const QString& memberSpecial, bool member) {
@@ -54,6 +65,8 @@ Totals recalc(Lines& lines, const Context& context) {
         Line& l = lines[i];
         if (l.size() < ColumnCount) l.resize(ColumnCount);
         if (context.refund) l[Kitchen].clear();  // a refund sheet carries no kitchen marks
+        for (int c : {Quantity, RegularPrice, Special, MemberSpecial, CostPrice}) fourDecimals(l[c]);
+        if (l[UnitPrice] != kSetMealPrice) fourDecimals(l[UnitPrice]);
         const QString q = l[Quantity];
         QString u = l[UnitPrice];
         if (u != kSetMealPrice && !u.isEmpty() && !q.isEmpty())

@@ -44,7 +44,9 @@ QString totalText(const Decimal& total, const QString& fenset);
 QString categoryName(const QString& names, int digit);
 
 // Recomputes cells 0, 5, 7 and 11 of every line (and clears the kitchen marks
-// of a refund sheet) and returns the totals.
+// of a refund sheet) and returns the totals. A quantity or price with more
+// than four decimals is first rounded to four (half away from zero), as it
+// is recorded.
 Totals recalc(orderline::Lines& lines, const Context& context);
 
 // This sale's member points: the amounts of the lines sold at their regular

@@ -155,10 +155,14 @@ QStringList ReceiptLines(const orderline::Lines& lines, const sale::Sheet& sheet
     out << QStringLiteral("实收:") + MoneyText(payment.receivable);
     out << QStringLiteral("------------支  付--------------");
     if (payment.cardsUsed()) {
-        for (const sale::CardCharge& c : payment.cards) {
+        for (int i = 0; i < payment.cards.size(); ++i) {
+            const sale::CardCharge& c = payment.cards.at(i);
             out << QStringLiteral("储值卡:") + c.card.trimmed() + QStringLiteral("  消费金额:") + c.amount.trimmed();
+            // The balance recorded with the sale; the dialog's own figure only
+            // for a receipt composed without recording.
+            const QString balance = i < recorded.cardBalances.size() ? recorded.cardBalances.at(i) : c.balance;
             if (settings.printye.trimmed() == QStringLiteral("打印"))
-                out << QStringLiteral("储值卡余额:") + MoneyText(c.balance);
+                out << QStringLiteral("储值卡余额:") + MoneyText(balance);
         }
     }
     const std::pair<const char*, const QString*> others[] = {

@@ -71,9 +71,14 @@ QVector<SheetLine> linesFrom(const db::Result& r) {
     return out;
 }
 
+QString sheetsOfDayStatement() {
+    // Written exactly as the index ix_payflow_sheetday is made, so that the
+    // database answers it from the index.
+    return QStringLiteral("select * from pos_payflow where SUBSTR(sheetno,3,6)=? order by sheetno");
+}
+
 db::Result sheetsOfDay(const QDate& day) {
-    return db::query(QStringLiteral("select * from pos_payflow where SUBSTR(sheetno,3,6)=? order by sheetno"),
-                     {day.toString(QStringLiteral("yyMMdd"))});
+    return db::query(sheetsOfDayStatement(), {day.toString(QStringLiteral("yyMMdd"))});
 }
 
 db::Result linesOfSheet(const QString& sheetNo) {

@@ -62,7 +62,10 @@ QVector<SheetLine> linesFrom(const db::Result& r);
 
 // The sheets recorded on a day, by the date part of the sheet number
 // (characters 3-8, yymmdd), in sheet-number order; every pos_payflow column.
+// Answered from the index on that date part, however many years are kept.
 db::Result sheetsOfDay(const QDate& day);
+// Its statement, with the day (yymmdd) as its one value.
+QString sheetsOfDayStatement();
 // The lines of a sheet in line order: every pos_saleflow column, je (spsl *
 // yhj) and spmc (the dish's name).
 db::Result linesOfSheet(const QString& sheetNo);

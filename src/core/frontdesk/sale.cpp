@@ -1,7 +1,8 @@
 #include "frontdesk/sale.h"
 
-#include "common/nodelabel.h"
+#include "app/machinesettings.h"
 #include "common/decimal.h"
+#include "common/nodelabel.h"
 #include "db/db.h"
 #include "frontdesk/pricing.h"
 #include "frontdesk/printing.h"
@@ -13,8 +14,9 @@ namespace {
 // How many following seconds are tried when a sheet number is taken.
 constexpr int kNumberAttempts = 120;
 
-// A number cell or field as it is written: its shortest decimal text, an
-// empty text counting as 0. False when the text is not a number.
+// A number cell or field as it is written: rounded to the four decimals of
+// its column (half away from zero), in its shortest decimal text, an empty
+// text counting as 0. False when the text is not a number.
 bool numberText(const QString& text, QString* out) {
     const QString t = text.trimmed();
     if (t.isEmpty()) {
@@ -24,7 +26,7 @@ bool numberText(const QString& text, QString* out) {
     bool ok = false;
     const Decimal d = Decimal::parse(t, &ok);
     if (!ok) return false;
-    *out = d.toString();
+    *out = d.rounded(4).toString();
     return true;
 }
 
@@ -49,6 +51,7 @@ struct Writer {
     QString points;  // MoneyText of SalePoints
     QString error;
     std::optional<QString> memberPoints;
+    QStringList cardBalances;
 
     bool fail(const QString& what, const QString& why) {
         error = why.isEmpty() ? what : what + QStringLiteral("：") + why;
@@ -106,8 +109,16 @@ struct Writer {
             if (!r.ok()) return fail(QStringLiteral("储值卡%1扣款失败").arg(card), r.error());
             // A card that is not (or no longer) on file cannot carry the charge.
             if (r.numRowsAffected() == 0) return fail(QStringLiteral("储值卡%1不存在").arg(card), QString());
+            // What the card holds now, read inside this transaction: another
+            // till's charge committed before ours is in it, one after ours
+            // waits for our commit.
+            const db::Result ye = db::query(QStringLiteral("select ye from czk_info where czkno=?"), {card});
+            if (!ye.ok()) return fail(QStringLiteral("储值卡%1余额读取失败").arg(card), ye.error());
+            cardBalances << ye.value(0, 0).trimmed();
             *moneycard += QLatin1Char('#') + card;
-            *cardje += QLatin1Char('#') + c.amount.trimmed();
+            // The amount as typed, unless it had to be rounded to be stored.
+            const bool asTyped = Decimal::fromText(c.amount.trimmed()) == Decimal::fromText(amount);
+            *cardje += QLatin1Char('#') + (asTyped ? c.amount.trimmed() : amount);
         }
         return true;
     }
@@ -171,8 +182,18 @@ struct Writer {
 
 QString Sheet::waiterId() const { return nodelabel::code(waiter); }
 
+QString validTill(const QString& till) {
+    const QString t = till.trimmed();
+    if (t.size() != 2) return kTill;
+    for (const QChar c : t)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e) return kTill;
+    return t;
+}
+
+QString tillNumber() { return validTill(machine::value(kTillSetting, kTill).toString()); }
+
 QString sheetNumber(const QString& till, const QDateTime& moment) {
-    return till.trimmed() + moment.toString(QStringLiteral("yyMMddHHmmss"));
+    return validTill(till) + moment.toString(QStringLiteral("yyMMddHHmmss"));
 }
 
 Recorded RecordSale(const orderline::Lines& lines, const Sheet& sheet, const Payment& payment, const Clock& clock) {
@@ -193,7 +214,7 @@ Recorded RecordSale(const orderline::Lines& lines, const Sheet& sheet, const Pay
     const QString points = printing::MoneyText(pricing::salePoints(lines));
 
     for (int attempt = 0; attempt < kNumberAttempts; ++attempt, moment = moment.addSecs(1)) {
-        Writer w{lines, sheet, payment, sheetNumber(sheet.till, moment), db::dateText(moment.date()), points, {}, {}};
+        Writer w{lines, sheet, payment, sheetNumber(sheet.till, moment), db::dateText(moment.date()), points, {}, {}, {}};
         bool lookupFailed = false;
         {
             db::Transaction tx;
@@ -214,6 +235,7 @@ Recorded RecordSale(const orderline::Lines& lines, const Sheet& sheet, const Pay
                     out.sheetNo = w.sheetNo;
                     out.points = points;
                     out.memberPoints = w.memberPoints;
+                    out.cardBalances = w.cardBalances;
                     return out;
                 }
                 w.error = QStringLiteral("提交失败：") + why;

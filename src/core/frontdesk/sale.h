@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -21,13 +22,23 @@ inline const QString kSale = QStringLiteral("销售");
 inline const QString kRefund = QStringLiteral("退货");
 inline const QString kTill = QStringLiteral("88");
 
+// This till's number, the first two characters of every sheet number it
+// makes: the per-machine setting "till/number" when it is exactly two
+// printable ASCII characters (blanks around it ignored), else "88". Two tills
+// on one database are given different numbers so each numbers its own sheets.
+inline const QString kTillSetting = QStringLiteral("till/number");
+QString tillNumber();
+// The till number as a sheet number carries it: `till` trimmed when it is two
+// printable ASCII characters, else "88".
+QString validTill(const QString& till);
+
 // The settings row pos_set as the cashier screen copies it when it opens.
 using Settings = frontdesk::PosSettings;
 
 // The header of the sheet on the cashier screen.
 struct Sheet {
     QString state = kSale;   // zhuangtai: "销售" or "退货"
-    QString till = kTill;    // syjno
+    QString till = tillNumber();  // syjno
     QString operatorId;      // operid
     QString memberCard;      // hykno
     QString waiter;          // l_ywy: id + "-->" + name
@@ -45,7 +56,7 @@ struct Sheet {
 struct CardCharge {
     QString card;     // card number
     QString amount;   // amount charged to it
-    QString balance;  // balance after the charge (printed when printye is "打印")
+    QString balance;  // balance after the charge as the dialog worked it out
 };
 
 // The fields of the checkout dialog.
@@ -77,14 +88,23 @@ struct Recorded {
     // hykjf: the member's points balance afterwards; no value when the sheet
     // has no member card (the screen then keeps what it showed).
     std::optional<QString> memberPoints;
+    // czk_info.ye of every card of the payment, in its order, as read back in
+    // the recording transaction after the charge: what the card holds after
+    // this sale (another till's charge of the same moment included). The
+    // receipt prints these.
+    QStringList cardBalances;
 };
 
 // The moment of recording; tests set a fixed one.
 using Clock = std::function<QDateTime()>;
 
-// The sheet number: till + "yyMMddhhmmss", 14 characters.
+// The sheet number: validTill(till) + "yyMMddhhmmss", 14 characters.
 QString sheetNumber(const QString& till, const QDateTime& moment);
 
+// Every number bound into a four-decimal column (quantities, prices, amounts,
+// points) is rounded to 4 decimals half away from zero first, so both engines
+// store the same value.
+//
 // Records the sheet all-or-nothing. On any failure nothing of the sale stays in
 // the database, ok is false and error says why; the caller keeps the sheet.
 // When the sheet number of this second is taken already (another till, or a

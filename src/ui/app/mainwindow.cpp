@@ -13,6 +13,7 @@
 #include "common/desktop.h"
 #include "common/messages.h"
 #include "devices/printers.h"
+#include "frontdesk/heldsheets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,6 +181,7 @@ bool Tform_main::startUp() {
         msg::warn(QStringLiteral("数据库连接失败，请把数据库放在程序的目录下。"), this);
         return false;
     }
+    heldsheets::removeLeftoverWorkFiles(heldsheets::folderPath());  // a crash's half-held tables
     loadBackground();
     showLogin();
     // Without a window manager "maximised" means nothing: take the screen.

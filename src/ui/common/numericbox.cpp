@@ -26,7 +26,9 @@ public:
             if (t.isEmpty()) return false;
             const QChar c = t.at(0);
             if (c.isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                if (t.size() != 1 || !accepts(box->text(), c)) return true;  // discarded
+                if (t.size() != 1 || !accepts(box->text(), c, box->cursorPosition(), box->selectionStart(),
+                                              int(box->selectedText().size())))
+                    return true;  // discarded
             }
         }
         return false;

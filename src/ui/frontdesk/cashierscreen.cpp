@@ -76,7 +76,7 @@ Tform_pos::Tform_pos(QWidget* parent) : QDialog(parent) {
 
     // Opening.
     QDir().mkpath(QStringLiteral("guadan"));  // held sheets live in the data directory
-    setFieldText(QStringLiteral("syjno"), QStringLiteral("88"));
+    setFieldText(QStringLiteral("syjno"), sale::tillNumber());  // this machine's till number
     setFieldText(QStringLiteral("operid"), session().operName);
     setFieldText(QStringLiteral("hj"), QString());
     lbSel_ = QPoint(0, 0);

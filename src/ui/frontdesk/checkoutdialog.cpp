@@ -263,6 +263,8 @@ void Tform_jz::clearStoredValueCards() {
     RecalcCheckout();
 }
 
+bool Tform_jz::isRefund() const { return pos_ && pos_->isRefund(); }
+
 void Tform_jz::addCard(const QString& card, const QString& amount, const QString& balance) {
     int row = sg->rowCount() - 1;
     const QTableWidgetItem* first = sg->item(row, 0);

@@ -53,6 +53,7 @@ public:
     void chooseStoredValueCards();
     // Appends a card row (fills row 1 when it is empty) and recalculates.
     void addCard(const QString& card, const QString& amount, const QString& balance);
+    bool isRefund() const;  // the sheet is a refund: cards are paid back
     // numeric-pad + (withReceipt) or Enter in the cash field: checks the
     // tender, records the sale, prints, empties the cashier screen and waits
     // on the change field. False when nothing was recorded (the dialog stays).

@@ -207,7 +207,7 @@ void Tform_czk_qt::passwordEntered() {
     const QString stillToPay =
         jz_ ? (Decimal::fromText(textOf(jz_->edt_ys)) - Decimal::fromText(textOf(jz_->edt_czkhj))).toString()
             : QStringLiteral("0");
-    const pickers::Proposal p = pickers::propose(card.ye, stillToPay);
+    const pickers::Proposal p = pickers::propose(card.ye, stillToPay, jz_ && jz_->isRefund());
     if (p.kind == pickers::Proposal::ZeroBalance) {
         msg::warn(p.message, this);
         backToCard();
@@ -223,7 +223,7 @@ void Tform_czk_qt::amountEntered() {
     const QString balance = textOf(edt_ye);
     const QString amount = textOf(edt_je);
     const pickers::AmountCheck check =
-        pickers::checkAmount(amount, balance, jz_ ? textOf(jz_->edt_yf) : QStringLiteral("0"));
+        pickers::checkAmount(amount, balance, jz_ ? textOf(jz_->edt_yf) : QStringLiteral("0"), jz_ && jz_->isRefund());
     switch (check) {
     case pickers::AmountCheck::Nothing: backToCard(); return;
     case pickers::AmountCheck::AboveDue:
@@ -236,6 +236,6 @@ void Tform_czk_qt::amountEntered() {
     }
     // Only the card whose figures are shown is taken.
     if (shownCard_.isEmpty() || typedCard() != shownCard_) return;
-    if (jz_) jz_->addCard(shownCard_, Decimal::fromText(amount).toString(), pickers::balanceAfter(balance, amount));
+    if (jz_) jz_->addCard(shownCard_, Decimal::fromText(amount).toString(), pickers::balanceAfter(balance, amount, jz_->isRefund()));
     accept();
 }
