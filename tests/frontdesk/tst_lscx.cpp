@@ -331,6 +331,7 @@ void tst_lscx::reprintPrintsToTheReceiptPrinter() {
     QString error;
     QVERIFY2(receipthistory::Reprint(cash, lines, settings(), &error), qPrintable(error));
     QCOMPARE(readFile(env.path("printsheet.txt")), crlf(cashReceipt()));
+    QVERIFY(printing::waitForPrinters(15000));
     QCOMPARE(readFile(env.path("receipt.out")), printed(cashReceipt()));
     QVERIFY(!printing::receiptPending());
 
@@ -341,6 +342,7 @@ void tst_lscx::reprintPrintsToTheReceiptPrinter() {
     receipthistory::SheetHeader empty;
     QVERIFY(receipthistory::Reprint(empty, {}, settings(), &error));
     QCOMPARE(readFile(env.path("printsheet.txt")), crlf(emptyReceipt()));
+    QVERIFY(printing::waitForPrinters(15000));
     QVERIFY(!QFile::exists(env.path("receipt.out")));
     QVERIFY(printing::receiptPending());
     printing::setReceiptPending(false);
@@ -360,6 +362,7 @@ void tst_lscx::receiptFileCannotBeWritten() {
     QVERIFY(!receipthistory::Reprint(sheet, {}, settings(), &error));
     QVERIFY2(error.contains("printsheet.txt"), qPrintable(error));
     // Nothing was sent to the printer, not even an old receipt.
+    QVERIFY(printing::waitForPrinters(15000));
     QVERIFY(!QFile::exists(env.path("receipt.out")));
     QVERIFY(printing::receiptPending());
     printing::setReceiptPending(false);
@@ -371,6 +374,7 @@ void tst_lscx::receiptFileCannotBeWritten() {
     QCOMPARE(env.messages.shown.size(), 1);
     QVERIFY(env.messages.last().contains("printsheet.txt"));
     QVERIFY(dialog.isVisible());
+    QVERIFY(printing::waitForPrinters(15000));
     QVERIFY(!QFile::exists(env.path("receipt.out")));
 }
 
@@ -462,6 +466,7 @@ void tst_lscx::dialogThroughTheScreen() {
     QVERIFY(env.messages.shown.isEmpty());
     // The settings came from pos_set: the refund sheet's receipt exactly.
     QCOMPARE(readFile(env.path("printsheet.txt")), crlf(refundReceipt()));
+    QVERIFY(printing::waitForPrinters(15000));
     QCOMPARE(readFile(env.path("receipt.out")), printed(refundReceipt()));
 }
 
@@ -498,6 +503,7 @@ void tst_lscx::dialogKeys() {
     QTest::keyClick(w, Qt::Key(key));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), reprints ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QVERIFY(printing::waitForPrinters(15000));
     QCOMPARE(readFile(env.path("receipt.out")), reprints ? printed(cashReceipt()) : QByteArray());
     QCOMPARE(QFile::exists(env.path("printsheet.txt")), reprints);
     QVERIFY(env.messages.shown.isEmpty());
