@@ -7,9 +7,11 @@
 #include "app/session.h"
 #include "benchsupport.h"
 #include "db/db.h"
+#include "devices/printerport.h"
 #include "devices/printers.h"
 #include "frontdesk/checkout.h"
 #include "frontdesk/checkoutdialog.h"
+#include "frontdesk/deadprinters.h"
 #include "frontdesk/ordersheet.h"
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/printing.h"
@@ -51,7 +53,7 @@ struct Store {
         db::exec(QStringLiteral("update pos_set set ym='Tolvane',yj1='谢谢惠顾',cdlx='统一厨打',jzcd='打印'"));
         ok = tx.commit();
         devices::setReceiptTarget(env.path("lpt1.out"));
-        devices::setKitchenTarget(env.path("no-kitchen-printer"));
+        devices::setKitchenTarget(QString());
         session().operName = QStringLiteral("1001");
         session().dyj.clear();
     }
@@ -137,7 +139,7 @@ void BM_CompleteSale_20Lines(benchmark::State& state) {
 
 // Through the screens: the checkout dialog completes with "+" (recording,
 // printing, the cashier screen emptied and recalculated).
-void BM_DialogCompletes_20Lines(benchmark::State& state) {
+void dialogCompletes(benchmark::State& state) {
     if (!store || !store->ok) {
         state.SkipWithError("no store database");
         return;
@@ -169,9 +171,29 @@ void BM_DialogCompletes_20Lines(benchmark::State& state) {
     report(state, us);
 }
 
+void BM_DialogCompletes_20Lines(benchmark::State& state) { dialogCompletes(state); }
+
+// The receipt and the kitchen printer never answer: each of their jobs gives
+// up after the printer time-out, on the print queue.
+void BM_DialogCompletes_DeadPrinters(benchmark::State& state) {
+    NeverAcceptingPrinter dead;
+    if (!dead.ok()) {
+        state.SkipWithError("no local port");
+        return;
+    }
+    devices::setReceiptTarget(dead.target());
+    devices::setKitchenTarget(dead.target());
+    dialogCompletes(state);
+    // Every job waits out the time-out: let them end before the program does.
+    printing::waitForPrinters(4 * devices::kPrinterTimeoutMs * int(state.iterations()) + 5000);
+    devices::setReceiptTarget(store->env.path("lpt1.out"));
+    devices::setKitchenTarget(QString());
+}
+
 }  // namespace
 
 BENCHMARK(BM_CompleteSale_20Lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_DialogCompletes_20Lines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_DialogCompletes_DeadPrinters)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 int main(int argc, char** argv) { return benchsupport::runWithStore(argc, argv, store); }

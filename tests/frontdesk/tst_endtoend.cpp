@@ -296,6 +296,7 @@ void tst_endtoend::saleAndRefund() {
     // refund's drawer and receipt. No end line is ever printed.
     auto body = [](const QByteArray& file) { return file.left(file.size() - kEnd.size()); };
     QVERIFY(saleReceipt.endsWith(kEnd) && saleTicket.endsWith(kEnd) && refundReceipt.endsWith(kEnd));
+    QVERIFY(printing::waitForPrinters(15000));
     QCOMPARE(readFile(env.path("lpt1.out")),
              kKick + body(saleReceipt) + body(saleTicket) + kKick + body(refundReceipt));
     // Kitchen printer: initialised and the ticket for the sale; the refund

@@ -1,18 +1,21 @@
 // Holding and recalling sheets: the held file (name, lines, damaged files, a
 // write that never leaves half a sheet), the kitchen question and the sent
-// marks, the recall dialog with its table search and delete, the table-number
-// dialog, and the ways into the receipt history (reprint password, N, Space).
+// marks (kept when the kitchen printer fails), the recall dialog with its
+// table search and delete, the table-number dialog, and the ways into the
+// receipt history (reprint password, N, Space).
 #include "app/accesscodes.h"
 #include "app/screens.h"
 #include "app/session.h"
 #include "common/gbk.h"
 #include "db/db.h"
 #include "devices/printers.h"
+#include "frontdesk/deadprinters.h"
 #include "frontdesk/holdwindow.h"
 #include "frontdesk/heldsheets.h"
 #include "frontdesk/receipthistorydialog.h"
 #include "frontdesk/menufixture.h"
 #include "frontdesk/cashierscreen.h"
+#include "frontdesk/printing.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -203,6 +206,8 @@ private slots:
     void recallDialog();
     void holdWithoutFolder_data() { testdb::addRows(); }
     void holdWithoutFolder();
+    void deadKitchenKeepsTheMarks_data();
+    void deadKitchenKeepsTheMarks();
     void reprintPassword_data();
     void reprintPassword();
     void historyKeys_data() { testdb::addRows(); }
@@ -421,14 +426,23 @@ void tst_hold::holdSendsKitchenOnce() {
     };
     QTest::keyClick(entryBox(pos.get()), Qt::Key_Z);
     QCOMPARE(pos->fieldText("l_zh"), QString());
+    // An overlong table number cannot be typed: the box stops at 8 characters.
     dialogs.drivers["Tform_zh"] = [](QDialog* d) {
         auto* box = child<QLineEdit>(d, "Edit1");
+        QTest::keyClicks(box, QStringLiteral("123456789ABC"));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTest::keyClick(entryBox(pos.get()), Qt::Key_Z);
+    QCOMPARE(pos->fieldText("l_zh"), QStringLiteral("12345678"));
+    dialogs.drivers["Tform_zh"] = [](QDialog* d) {
+        auto* box = child<QLineEdit>(d, "Edit1");
+        box->selectAll();
         QTest::keyClicks(box, QStringLiteral(" 5 "));
         QTest::keyClick(box, Qt::Key_Return);
     };
     QTest::keyClick(entryBox(pos.get()), Qt::Key_Z);
     QCOMPARE(pos->fieldText("l_zh"), QStringLiteral("5"));
-    QCOMPARE(dialogs.shown, QStringList(2, QStringLiteral("Tform_zh")));
+    QCOMPARE(dialogs.shown, QStringList(3, QStringLiteral("Tform_zh")));
     dialogs.drivers["Tform_zh"] = [](QDialog* d) { QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QStringLiteral("5")); };
     QTest::keyClick(entryBox(pos.get()), Qt::Key_Z);
 
@@ -560,7 +574,7 @@ void tst_hold::kitchenQuestion() {
     TestDb tdb;
     START_TEST_DB(tdb);
     standardMenu();
-    devices::setKitchenTarget(env.path("no-such-tty"));  // a kitchen printer that is not there is silent
+    devices::setKitchenTarget(QString());  // no kitchen printer on this machine: silent
     auto pos = openPos();
     DialogCatcher dialogs;
     if (refund) child<QToolButton>(pos.get(), "SpeedButton6")->click();
@@ -698,7 +712,7 @@ void tst_hold::holdWithoutFolder() {
     TestDb tdb;
     START_TEST_DB(tdb);
     standardMenu();
-    devices::setKitchenTarget(env.path("no-such-tty"));
+    devices::setKitchenTarget(QString());
     auto pos = openPos();
     QVERIFY(QDir(heldsheets::folderPath()).removeRecursively());
     ringUp(pos.get(), "201");
@@ -715,6 +729,67 @@ void tst_hold::holdWithoutFolder() {
     // The dish did go to the kitchen.
     QCOMPARE(pos->sheet().cell(0, Sent), kSent);
     QVERIFY(!QDir(heldsheets::folderPath()).exists());
+}
+
+void tst_hold::deadKitchenKeepsTheMarks_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* k : {"missing tty", "never accepts", "full pty"})
+        testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << QString::fromLatin1(k); }, k);
+}
+
+// The kitchen printer is configured but takes nothing: the cashier is told,
+// the dishes keep their kitchen marks in the held sheet, and the next send
+// (a hold that works, or the checkout) includes them.
+void tst_hold::deadKitchenKeepsTheMarks() {
+    QFETCH(QString, kind);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    standardMenu();
+    NeverAcceptingPrinter silent;
+    FullPty pty;
+    QString target = env.path("no-such-tty");
+    if (kind == "never accepts") target = silent.target();
+    if (kind == "full pty") {
+        if (!pty.start(env.dataDir())) QSKIP("socat is not available");
+        target = pty.target();
+    }
+    devices::setKitchenTarget(target);
+    devices::setReceiptTarget(env.path("receipt.out"));
+    auto pos = openPos();
+    DialogCatcher dialogs;
+    ringUp(pos.get(), "201");
+    ringUp(pos.get(), "101");
+    pos->setFieldText("l_zh", QStringLiteral("6"));
+    QTest::keyClick(entryBox(pos.get()), Qt::Key_G);
+    QCOMPARE(env.messages.shown.size(), 2);
+    QCOMPARE(env.messages.shown[0].text, kQuestion);
+    QCOMPARE(env.messages.shown[1].kind, msg::Kind::Error);
+    QVERIFY2(env.messages.shown[1].text.startsWith(QStringLiteral("厨打单没有送到厨房")) &&
+                 env.messages.shown[1].text.contains(target),
+             qPrintable(env.messages.shown[1].text));
+    // Held with the mark still on the kitchen dish.
+    QVERIFY(!pos->sheet().hasLines());
+    const QStringList files = heldFiles();
+    QCOMPARE(files.size(), 1);
+    heldsheets::HeldSheet held;
+    QVERIFY(heldsheets::read(QDir(heldsheets::folderPath()).filePath(files.first()), &held));
+    QCOMPARE((QStringList{held.lines[0][Kitchen], held.lines[0][Sent]}), (QStringList{kMark, ""}));
+
+    // Recalled and held again with the kitchen printer back: the dish goes now.
+    KitchenPty kitchen;
+    if (!kitchen.start(env.dataDir())) QSKIP("socat is not available");
+    devices::setKitchenTarget(kitchen.target());
+    dialogs.drivers["Tform_gd"] = [](QDialog* d) { QTest::keyClick(child<QListWidget>(d, "f1"), Qt::Key_Return); };
+    QTest::keyClick(entryBox(pos.get()), Qt::Key_G);
+    QCOMPARE(pos->sheet().cell(0, Kitchen), kMark);
+    env.messages.clear();
+    QTest::keyClick(entryBox(pos.get()), Qt::Key_G);
+    QCOMPARE(env.messages.texts(), QStringList{kQuestion});
+    QCOMPARE(gbk::decode(kitchen.readUntil(ticketSent())).count(QStringLiteral("宫保鸡丁")), 1);
+    QVERIFY(heldsheets::read(QDir(heldsheets::folderPath()).filePath(heldFiles().first()), &held));
+    QCOMPARE((QStringList{held.lines[0][Kitchen], held.lines[0][Sent]}), (QStringList{"", kSent}));
+    QVERIFY(printing::waitForPrinters(15000));
 }
 
 // ---- The receipt history --------------------------------------------------------

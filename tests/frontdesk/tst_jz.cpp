@@ -1,15 +1,18 @@
 // Checkout: the prefill arithmetic, the dialog's recalculation and its two
 // limits, the tender checks, the keys of the fields, completion (recording,
-// printing, the cashier screen emptied), a recording that fails, Esc, and the
-// checkout from the order grid with its background print and refund path.
+// printing, the cashier screen emptied), a recording that fails, Esc, the
+// checkout from the order grid with its background print and refund path, and
+// printers that fail without holding the cashier.
 #include "app/screens.h"
 #include "app/session.h"
 #include "common/decimal.h"
 #include "common/gbk.h"
 #include "db/db.h"
+#include "devices/printerport.h"
 #include "devices/printers.h"
 #include "frontdesk/checkout.h"
 #include "frontdesk/checkoutdialog.h"
+#include "frontdesk/deadprinters.h"
 #include "frontdesk/menufixture.h"
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/printing.h"
@@ -17,6 +20,7 @@
 #include "support/testdb.h"
 #include "support/testenv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,18 +64,28 @@ QByteArray readFile(const QString& path) {
 
 QString scalar(const char* sql, const QVariantList& binds = {}) { return db::scalar(QString::fromUtf8(sql), binds); }
 
-// The printers of this machine: the receipt printer a plain file, the kitchen
-// printer a port that is not there (silent).
+// The printers of this machine: the receipt printer a plain file, no kitchen
+// printer (silent). What was printed is read once the print queue is done.
 struct Printers {
     QString receipt;
     explicit Printers(const TestEnv& env) : receipt(env.path("lpt1.out")) {
         devices::setReceiptTarget(receipt);
-        devices::setKitchenTarget(env.path("no-kitchen-tty"));
+        devices::setKitchenTarget(QString());
         session().dyj.clear();
         printing::setReceiptPending(false);
     }
-    QByteArray printed() const { return readFile(receipt); }
+    QByteArray printed() const {
+        printing::waitForPrinters(15000);
+        return readFile(receipt);
+    }
 };
+
+// Waits for the print queue and delivers its notices.
+void drain() {
+    QVERIFY(printing::waitForPrinters(15000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 std::unique_ptr<Tform_pos> openPos() {
     session().operName = QStringLiteral("1001");
@@ -158,6 +172,8 @@ private slots:
     void gridCheckoutPrintsInBackground();
     void gridRefundWithoutDialog_data() { testdb::addRows(); }
     void gridRefundWithoutDialog();
+    void deadPrintersHoldNobody_data();
+    void deadPrintersHoldNobody();
 };
 
 // ---- Arithmetic without widgets ---------------------------------------------
@@ -768,7 +784,7 @@ void tst_jz::gridCheckoutPrintsInBackground() {
         },
         [&] { QTest::keyClick(grid, '+'); }));
     // The worker sends the receipt once more: after "+" it is printed twice.
-    QVERIFY(Tjiezhang::waitAll(10000));
+    drain();
     QVERIFY(!printing::receiptPending());
     const QByteArray file = readFile(env.path("printsheet.txt"));
     const QByteArray receipt = file.left(file.size() - 12);
@@ -787,7 +803,7 @@ void tst_jz::gridCheckoutPrintsInBackground() {
             QTest::keyClick(jz->edt_zl, Qt::Key_Space);
         },
         [&] { QTest::keyClick(grid, '+'); }));
-    QVERIFY(Tjiezhang::waitAll(10000));
+    drain();
     QVERIFY(!printing::receiptPending());
     QVERIFY(!QFile::exists(printers.receipt));
     QCOMPARE(scalar("select count(*) from pos_payflow"), QStringLiteral("2"));
@@ -816,7 +832,7 @@ void tst_jz::gridRefundWithoutDialog() {
     }, 500);
     QTest::keyClick(orderGrid(pos.get()), '+');
     QVERIFY(!Tform_jz::instance());
-    QVERIFY(Tjiezhang::waitAll(10000));
+    drain();
     QTest::qWait(600);
     QVERIFY(!dialogShown);
     QVERIFY(env.messages.shown.isEmpty());
@@ -835,6 +851,70 @@ void tst_jz::gridRefundWithoutDialog() {
     QVERIFY(gbk::decode(file).contains(QStringLiteral("(退单)")));
     QVERIFY(gbk::decode(file).contains(QStringLiteral("  201      -1.00 * 20.00  -20.00\r\n")));
     QCOMPARE(printers.printed(), kKick + file.left(file.size() - 12));
+}
+
+void tst_jz::deadPrintersHoldNobody_data() {
+    QTest::addColumn<bool>("fromGrid");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << false; }, "entry box");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << true; }, "order grid");
+}
+
+// The receipt printer never answers and the kitchen printer takes nothing:
+// "+" still records, empties the cashier screen and closes at once; the
+// drawer, the receipts and the kitchen ticket are reported afterwards, and the
+// grid's "+" is free again once they are done.
+void tst_jz::deadPrintersHoldNobody() {
+    QFETCH(bool, fromGrid);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    menuForCheckout();
+    Printers printers(env);
+    NeverAcceptingPrinter receipt;
+    QVERIFY(receipt.ok());
+    FullPty kitchen;
+    if (!kitchen.start(env.dataDir())) QSKIP("socat is not available");
+    devices::setReceiptTarget(receipt.target());
+    devices::setKitchenTarget(kitchen.target());
+    auto pos = openPos();
+    ringUp(pos.get(), "201");  // a kitchen dish
+    qint64 ms = -1;
+    QVERIFY(withCheckout(
+        pos.get(),
+        [&](Tform_jz* jz) {
+            type(jz->edt_sk, "20");
+            QElapsedTimer t;
+            t.start();
+            keypadPlus(jz->edt_sk);
+            QTest::keyClick(jz->edt_zl, Qt::Key_Space);
+            QVERIFY(jz->completed());
+            ms = t.elapsed();
+        },
+        [&] {
+            if (fromGrid) QTest::keyClick(orderGrid(pos.get()), '+');
+            else keypadPlus(entry(pos.get()));
+        }));
+    // Far below one printer time-out: nothing waited for a printer.
+    QVERIFY2(ms >= 0 && ms < devices::kPrinterTimeoutMs / 2, qPrintable(QString::number(ms)));
+    QVERIFY(!Tform_jz::instance());
+    QVERIFY(!pos->sheet().hasLines());
+    QCOMPARE(scalar("select count(*) from pos_payflow"), QStringLiteral("1"));
+    QVERIFY(env.messages.shown.isEmpty());
+    // From the grid the receipt is still to be printed: the grid's "+" waits.
+    QCOMPARE(printing::receiptPending(), fromGrid);
+
+    drain();
+    QVERIFY(!printing::receiptPending());
+    QStringList want{"钱箱没有打开", "小票没有打印出来", "厨打单没有送到厨房"};
+    if (fromGrid) want << "小票没有打印出来";
+    QCOMPARE(env.messages.shown.size(), want.size());
+    for (int i = 0; i < want.size(); ++i)
+        QVERIFY2(env.messages.shown[i].text.startsWith(want[i]), qPrintable(env.messages.shown[i].text));
+    QVERIFY(env.messages.shown[1].text.contains(receipt.target()));
+    QVERIFY(env.messages.shown[2].text.contains(kitchen.target()));
+    // What failed can be printed again: the work files are there.
+    QVERIFY(readFile(env.path("printsheet.txt")).contains(gbk::encode(QStringLiteral("宫保鸡丁"))));
+    QVERIFY(readFile(env.path("cd.txt")).contains(gbk::encode(QStringLiteral("宫保鸡丁"))));
 }
 
 QTEST_MAIN(tst_jz)

@@ -419,6 +419,7 @@ void tst_lscx::reprintPrintsToTheReceiptPrinter() {
     QString error;
     QVERIFY2(receipthistory::Reprint(cash, lines, settings(), &error), qPrintable(error));
     QCOMPARE(readFile(env.path("printsheet.txt")), crlf(cashReceipt()));
+    QVERIFY(printing::waitForPrinters(15000));
     QCOMPARE(readFile(env.path("receipt.out")), printed(cashReceipt()));
     QVERIFY(!printing::receiptPending());
 
@@ -429,6 +430,7 @@ void tst_lscx::reprintPrintsToTheReceiptPrinter() {
     receipthistory::SheetHeader empty;
     QVERIFY(receipthistory::Reprint(empty, {}, settings(), &error));
     QCOMPARE(readFile(env.path("printsheet.txt")), crlf(emptyReceipt()));
+    QVERIFY(printing::waitForPrinters(15000));
     QVERIFY(!QFile::exists(env.path("receipt.out")));
     QVERIFY(printing::receiptPending());
     printing::setReceiptPending(false);
@@ -448,6 +450,7 @@ void tst_lscx::receiptFileCannotBeWritten() {
     QVERIFY(!receipthistory::Reprint(sheet, {}, settings(), &error));
     QVERIFY2(error.contains("printsheet.txt"), qPrintable(error));
     // Nothing was sent to the printer, not even an old receipt.
+    QVERIFY(printing::waitForPrinters(15000));
     QVERIFY(!QFile::exists(env.path("receipt.out")));
     QVERIFY(printing::receiptPending());
     printing::setReceiptPending(false);
@@ -459,6 +462,7 @@ void tst_lscx::receiptFileCannotBeWritten() {
     QCOMPARE(env.messages.shown.size(), 1);
     QVERIFY(env.messages.last().contains("printsheet.txt"));
     QVERIFY(dialog.isVisible());
+    QVERIFY(printing::waitForPrinters(15000));
     QVERIFY(!QFile::exists(env.path("receipt.out")));
 }
 
@@ -550,6 +554,7 @@ void tst_lscx::dialogThroughTheScreen() {
     QVERIFY(env.messages.shown.isEmpty());
     // The settings came from pos_set: the refund sheet's receipt exactly.
     QCOMPARE(readFile(env.path("printsheet.txt")), crlf(refundReceipt()));
+    QVERIFY(printing::waitForPrinters(15000));
     QCOMPARE(readFile(env.path("receipt.out")), printed(refundReceipt()));
 }
 
@@ -586,6 +591,7 @@ void tst_lscx::dialogKeys() {
     QTest::keyClick(w, Qt::Key(key));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), reprints ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QVERIFY(printing::waitForPrinters(15000));
     QCOMPARE(readFile(env.path("receipt.out")), reprints ? printed(cashReceipt()) : QByteArray());
     QCOMPARE(QFile::exists(env.path("printsheet.txt")), reprints);
     QVERIFY(env.messages.shown.isEmpty());

@@ -16,7 +16,10 @@
 
 namespace {
 
+// What the printer got once the print queue is done; its notices delivered.
 QByteArray readAll(const QString& path) {
+    printing::waitForPrinters(15000);
+    QCoreApplication::processEvents();
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -75,14 +78,14 @@ void tst_poskeys::printKeys() {
     QTest::keyClick(entry, Qt::Key_B);
     QVERIFY(readAll(printer).contains(gbk::encode(QStringLiteral("宫保鸡丁  1"))));
     QVERIFY(env.messages.shown.isEmpty());
-    // A receipt printer that cannot be opened: B and X say so, P stays silent.
-    devices::setReceiptTarget(env.path(QStringLiteral("no/such/printer")));
-    QTest::keyClick(entry, Qt::Key_B);
-    QCOMPARE(env.messages.shown.size(), 1);
-    QTest::keyClick(entry, Qt::Key_X);
-    QCOMPARE(env.messages.shown.size(), 2);
-    QTest::keyClick(entry, Qt::Key_P);
-    QCOMPARE(env.messages.shown.size(), 2);
+    // A receipt printer that cannot be opened: B, X and P each say so, once
+    // the printer has failed.
+    const QString dead = env.path(QStringLiteral("no/such/printer"));
+    devices::setReceiptTarget(dead);
+    for (int key : {Qt::Key_B, Qt::Key_X, Qt::Key_P}) QTest::keyClick(entry, key);
+    QVERIFY(readAll(dead).isEmpty());
+    QCOMPARE(env.messages.shown.size(), 3);
+    for (const auto& m : env.messages.shown) QVERIFY2(m.text.contains(dead), qPrintable(m.text));
     QCOMPARE(pos->sheet().lines().size(), 1);  // printing never touches the sheet
 }
 

@@ -1,17 +1,21 @@
 // Receipts, bills and kitchen tickets byte for byte (GBK, CR LF, widths in GBK
-// bytes), the print switch, and the printers: a plain file, a network printer
-// that is not there, a device that does not take the bytes, and the kitchen
-// printer on a pseudo-terminal.
+// bytes), values that carry control bytes, the print switch, and the
+// printers: a plain file, a network printer that is not there or never
+// answers, a device that does not take the bytes, the kitchen printer on a
+// pseudo-terminal, and the notices of printers that fail.
 #include "app/session.h"
 #include "common/gbk.h"
 #include "devices/kitchensender.h"
 #include "devices/printerport.h"
 #include "devices/printers.h"
+#include "devices/printqueue.h"
+#include "frontdesk/deadprinters.h"
 #include "frontdesk/printactions.h"
 #include "frontdesk/printing.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -135,6 +139,13 @@ quint16 closedPort() {
     return p;
 }
 
+// Waits for the print queue and delivers its notices.
+void drain() {
+    QVERIFY(printing::waitForPrinters(15000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 QStringList receiptOf(const sale::Sheet& sheet, const sale::Payment& pay, const sale::Settings& set) {
     return printing::ReceiptLines(sheetLines(), sheet, pay, recorded(), set, kNow);
 }
@@ -173,10 +184,15 @@ private slots:
     void receiptPrinterAsPlainFile();
     void printSwitchOffPrintsNothing();
     void networkReceiptPrinterFromWorker();
-    void unreachablePrintersGiveUpQuickly();
+    void deadPrintersHoldNobodyAndAreReported_data();
+    void deadPrintersHoldNobodyAndAreReported();
+    void noticeBarTakesTheNotices();
     void deviceThatTakesNothingTimesOut();
     void kitchenSenderOnSerialPort();
-    void kitchenPortThatCannotOpenIsSilent();
+    void kitchenPrinterThatFailsIsNoSuccess_data();
+    void kitchenPrinterThatFailsIsNoSuccess();
+    void controlBytesNeverReachThePrinter_data();
+    void controlBytesNeverReachThePrinter();
 };
 
 void tst_printing::moneyText_data() {
@@ -362,7 +378,8 @@ void tst_printing::billBytes() {
     sheet.total = sheet.payable = QStringLiteral("66.05");
     devices::setReceiptTarget(env.path("lp0"));
     session().dyj = QStringLiteral("关");
-    QVERIFY(printactions::printBill(lines, sheet));
+    printactions::printBill(lines, sheet);
+    drain();
     QCOMPARE(readFile(env.path("lp0")), want);
     QVERIFY(env.messages.shown.isEmpty());
 }
@@ -413,7 +430,8 @@ void tst_printing::kitchenTicketWithoutMarksOrOfOtherType() {
         QCOMPARE(readFile(env.path("cd.txt")), QByteArray("##########"));
     }
     // Key B then prints nothing.
-    QVERIFY(printactions::printKitchenFile());
+    printactions::printKitchenFile();
+    drain();
     QVERIFY(!QFile::exists(env.path("lp0")));
 
     // Another ticket type composes nothing: the last ticket stays.
@@ -424,7 +442,8 @@ void tst_printing::kitchenTicketWithoutMarksOrOfOtherType() {
     QCOMPARE(readFile(env.path("cd.txt")), before);
 
     // Key B prints the last ticket on the receipt printer, without the end line.
-    QVERIFY(printactions::printKitchenFile());
+    printactions::printKitchenFile();
+    drain();
     QCOMPARE(readFile(env.path("lp0")), before.left(before.size() - int(strlen("##########\r\n"))));
 }
 
@@ -435,6 +454,7 @@ void tst_printing::receiptPrinterAsPlainFile() {
     printing::OpenCashDrawer();
     QVERIFY(printing::ComposeReceipt(sheetLines(), sheetHeader(), payment(), recorded(), settings(), nullptr, kNow));
     printing::PrintReceiptFile();
+    drain();
     QVERIFY(!printing::receiptPending());
     const QByteArray receipt = readFile(env.path("printsheet.txt"));
     QVERIFY(receipt.endsWith("\r\n##########\r\n"));
@@ -442,12 +462,14 @@ void tst_printing::receiptPrinterAsPlainFile() {
     QCOMPARE(readFile(env.path("receipts.out")), kick + receipt.left(receipt.size() - 12));
 
     // The whole checkout sequence: drawer, receipt, kitchen ticket (the kitchen
-    // printer is missing: silent), and with jzcd "打印" the ticket on the receipt printer.
+    // machine has no kitchen printer: silent), and with jzcd "打印" the ticket
+    // on the receipt printer.
     QVERIFY(QFile::remove(env.path("receipts.out")));
-    devices::setKitchenTarget(env.path("no-such-tty"));
+    devices::setKitchenTarget(QString());
     sale::Settings s = settings();
     s.jzcd = QStringLiteral("打印");
     printactions::printCheckout(sheetLines(), sheetHeader(), payment(), recorded(), s, true);
+    drain();
     QVERIFY(env.messages.shown.isEmpty());
     const QByteArray printed = readFile(env.path("receipts.out"));
     QVERIFY(printed.startsWith(kick + "\r\n\r\n"));
@@ -465,7 +487,10 @@ void tst_printing::printSwitchOffPrintsNothing() {
     s.jzcd = QStringLiteral("打印");
     printactions::printCheckout(sheetLines(), sheetHeader(), payment(), recorded(), s, true);
     printactions::openCashDrawer();
-    QVERIFY(printactions::printKitchenFile());
+    printactions::printKitchenFile();
+    QString error;
+    QVERIFY(printing::SendKitchenTicket(&error));
+    drain();
     // The files are written, nothing is printed, the flag stays.
     QVERIFY(QFile::exists(env.path("printsheet.txt")));
     QVERIFY(readFile(env.path("cd.txt")).size() > 20);
@@ -483,54 +508,95 @@ void tst_printing::networkReceiptPrinterFromWorker() {
     QVERIFY(printing::ComposeReceipt(sheetLines(), sheetHeader(), payment(), recorded(), settings(), nullptr, kNow));
     printing::setReceiptPending(true);
     // As checkout's background print does it: the target read here, the
-    // printing on a worker thread.
-    std::unique_ptr<QThread> worker(QThread::create([target] { printing::PrintReceiptFile(target); }));
-    worker->start();
-    QVERIFY(worker->wait(5000));
+    // printing on the print queue's thread; the flag clears when it is done.
+    printing::PrintReceiptFile(target);
+    drain();
+    QVERIFY2(env.messages.shown.isEmpty(), qPrintable(env.messages.last()));
     QVERIFY(!printing::receiptPending());
-    QVERIFY(printer.waitForNewConnection(2000));
+    QCOMPARE(printing::receiptPrintsQueued(), 0);
+    QVERIFY(printer.hasPendingConnections() || printer.waitForNewConnection(2000));
     QTcpSocket* s = printer.nextPendingConnection();
     QByteArray got;
     while (s->waitForReadyRead(500)) got += s->readAll();
     got += s->readAll();
     const QByteArray file = readFile(env.path("printsheet.txt"));
     QCOMPARE(got, file.left(file.size() - 12));
+    QVERIFY(env.messages.shown.isEmpty());
 }
 
-void tst_printing::unreachablePrintersGiveUpQuickly() {
+void tst_printing::deadPrintersHoldNobodyAndAreReported_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("network printer that refuses") << "refuses";
+    QTest::newRow("network printer that never answers") << "never accepts";
+    QTest::newRow("device file that is not there") << "missing device";
+}
+
+void tst_printing::deadPrintersHoldNobodyAndAreReported() {
+    QFETCH(QString, kind);
     TestEnv env;
-    const QString target = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    NeverAcceptingPrinter silent;
+    QVERIFY(silent.ok());
+    const QString target = kind == "refuses"         ? QStringLiteral("127.0.0.1:%1").arg(closedPort())
+                           : kind == "never accepts" ? silent.target()
+                                                     : QStringLiteral("/dev/usb/tolvane-test-lp9");
     devices::setReceiptTarget(target);
-    devices::setKitchenTarget(target);
     QVERIFY(printing::ComposeKitchenTicket(sheetLines(), "5", "统一厨打", nullptr, kNow));
     QVERIFY(printing::ComposeReceipt(sheetLines(), sheetHeader(), payment(), recorded(), settings(), nullptr, kNow));
     printing::setReceiptPending(true);
 
+    // Drawer, receipt, bill and key B are given to the queue: none of them
+    // waits for the printer (each would take up to the printer time-out).
     QElapsedTimer t;
     t.start();
-    // Swallowed: drawer, receipt and the kitchen printer.
     printactions::openCashDrawer();
     printing::PrintReceiptFile();
-    QVERIFY(printactions::sendKitchenTicket(sheetLines(), "5", settings()));
+    printactions::printBill(sheetLines(), sheetHeader());
+    printactions::printKitchenFile();
+    QVERIFY2(t.elapsed() < devices::kPrinterTimeoutMs / 2, qPrintable(QString::number(t.elapsed())));
     QVERIFY(env.messages.shown.isEmpty());
-    QVERIFY(!printing::receiptPending());
-    // Reported, naming the printer: the bill and the kitchen ticket on the receipt printer.
-    QVERIFY(!printactions::printBill(sheetLines(), sheetHeader()));
-    QVERIFY(!printactions::printKitchenFile());
-    QCOMPARE(env.messages.shown.size(), 2);
-    for (const auto& m : env.messages.shown) {
-        QCOMPARE(m.kind, msg::Kind::Error);
-        QVERIFY2(m.text.contains(target), qPrintable(m.text));
-    }
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
 
-    // A device file that is not there is reported too, and never created.
-    const QString missing = QStringLiteral("/dev/usb/tolvane-test-lp9");
-    devices::setReceiptTarget(missing);
-    QString error;
-    QVERIFY(!printing::PrintBill(sheetLines(), sheetHeader(), &error));
-    QVERIFY(error.contains(missing));
-    QVERIFY(!QFile::exists(missing));
+    // Each failure is reported once, in order, naming what and where.
+    drain();
+    QVERIFY(!printing::receiptPending());
+    const QStringList what{"钱箱", "小票", "对帐单", "厨打单"};
+    QCOMPARE(env.messages.shown.size(), what.size());
+    for (int i = 0; i < what.size(); ++i) {
+        const QString text = env.messages.shown[i].text;
+        QCOMPARE(env.messages.shown[i].kind, msg::Kind::Error);
+        QVERIFY2(text.startsWith(what[i]) && text.contains(target), qPrintable(text));
+    }
+    // The receipt can be printed again: its file is still there.
+    QVERIFY(readFile(env.path("printsheet.txt")).endsWith("##########\r\n"));
+    QVERIFY(!QFile::exists(QStringLiteral("/dev/usb/tolvane-test-lp9")));
+}
+
+void tst_printing::noticeBarTakesTheNotices() {
+    TestEnv env;
+    devices::setReceiptTarget(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    {
+        QWidget screen;
+        auto* bar = new printactions::NoticeBar(&screen);
+        screen.show();
+        QVERIFY(!bar->isVisible());
+        printactions::openCashDrawer();
+        printactions::printBill(sheetLines(), sheetHeader());
+        drain();
+        // On the bar, not in message boxes; it stays until 知道了.
+        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->text().count(QLatin1Char('\n')), 1);
+        QVERIFY(bar->text().startsWith(QStringLiteral("钱箱没有打开")));
+        QVERIFY(bar->text().contains(QStringLiteral("对帐单没有打印出来")));
+        QTest::qWait(50);
+        QVERIFY(bar->isVisible());
+        bar->findChild<QPushButton*>(QStringLiteral("printNoticeSeen"))->click();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(bar->text().isEmpty());
+    }
+    // Without a bar the notices are message boxes again.
+    printactions::openCashDrawer();
+    drain();
+    QCOMPARE(env.messages.shown.size(), 1);
 }
 
 void tst_printing::deviceThatTakesNothingTimesOut() {
@@ -619,22 +685,106 @@ void tst_printing::kitchenSenderOnSerialPort() {
     socat.waitForFinished(3000);
 }
 
-void tst_printing::kitchenPortThatCannotOpenIsSilent() {
+void tst_printing::kitchenPrinterThatFailsIsNoSuccess_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not configured") << "none";
+    QTest::newRow("serial port not there") << "missing tty";
+    QTest::newRow("network printer never answers") << "never accepts";
+    QTest::newRow("serial printer that reads nothing") << "full pty";
+}
+
+void tst_printing::kitchenPrinterThatFailsIsNoSuccess() {
+    QFETCH(QString, kind);
     TestEnv env;
-    for (const QString& target : {env.path("no/such/tty"), QStringLiteral("127.0.0.1:%1").arg(closedPort())}) {
-        devices::setKitchenTarget(target);
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(printactions::sendKitchenTicket(sheetLines(), "5", settings()));
-        QVERIFY(t.elapsed() < 2000);
-        QVERIFY(env.messages.shown.isEmpty());
-        QVERIFY(!QFile::exists(env.path("no/such/tty")));
-        // The sender on its own: nothing sent, no error.
-        Tform_com form_com(target);
-        QString error;
-        QVERIFY(form_com.Button1Click(&error));
-        QVERIFY(error.isEmpty());
+    NeverAcceptingPrinter silent;
+    FullPty pty;
+    QString target;
+    if (kind == "missing tty") target = env.path("no/such/tty");
+    if (kind == "never accepts") target = silent.target();
+    if (kind == "full pty") {
+        if (!pty.start(env.dataDir())) QSKIP("socat is not available");
+        target = pty.target();
     }
+    devices::setKitchenTarget(target);
+    const bool configured = !target.isEmpty();
+
+    // The sender on its own: a configured printer that takes nothing fails.
+    QVERIFY(printing::ComposeKitchenTicket(sheetLines(), "5", "统一厨打", nullptr, kNow));
+    Tform_com form_com(target);
+    QString error;
+    QCOMPARE(form_com.Button1Click(&error), !configured);
+    QCOMPARE(error.isEmpty(), !configured);
+    if (configured) QVERIFY2(error.contains(target), qPrintable(error));
+
+    // Holding a table: the cashier is told; no printer configured stays silent.
+    QCOMPARE(printactions::sendKitchenTicket(sheetLines(), "5", settings()), !configured);
+    QCOMPARE(env.messages.shown.size(), configured ? 1 : 0);
+    if (configured) QVERIFY(env.messages.last().startsWith(QStringLiteral("厨打单没有送到厨房")));
+    QVERIFY(!QFile::exists(env.path("no/such/tty")));
+
+    // At checkout the ticket is queued; its failure comes as a notice.
+    env.messages.clear();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(printing::QueueKitchenTicket(&error));
+    QVERIFY(t.elapsed() < devices::kPrinterTimeoutMs / 2);
+    drain();
+    QCOMPARE(env.messages.shown.size(), configured ? 1 : 0);
+
+    // A ticket without a dish loses nothing: not reported.
+    env.messages.clear();
+    QVERIFY(printing::ComposeKitchenTicket({line("205", "水煮鱼", "30", "30", "1", "30.0")}, "5", "统一厨打", nullptr, kNow));
+    QVERIFY(printing::SendKitchenTicket(&error));
+    QVERIFY(printing::QueueKitchenTicket(&error));
+    drain();
+    QVERIFY(env.messages.shown.isEmpty());
+}
+
+void tst_printing::controlBytesNeverReachThePrinter_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    for (const char* f : {"name", "table", "footer", "number"}) {
+        QTest::addRow("%s: ESC command", f) << f << QString::fromUtf16(u"鱼\x1b\x70\x00\x3c\x1b\x40", 7);
+        QTest::addRow("%s: line breaks", f) << f << QStringLiteral("A\r\nB\nC\rD");
+        QTest::addRow("%s: NUL, BEL, DEL, C1", f) << f << QString::fromUtf16(u"X\x00Y\x07Z\x7f\x9b\x2028W", 9);
+    }
+}
+
+void tst_printing::controlBytesNeverReachThePrinter() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    TestEnv env;
+    Lines lines = sheetLines();
+    sale::Sheet sheet = sheetHeader();
+    sale::Settings set = settings();
+    if (field == "name") lines[0][orderline::Name] = value;
+    if (field == "number") lines[0][orderline::DishNo] = value;
+    if (field == "table") sheet.table = value;
+    if (field == "footer") set.yj2 = value;
+    QVERIFY(printing::ComposeReceipt(lines, sheet, payment(), recorded(), set, nullptr, kNow));
+    const QList<QPair<const char*, QByteArray>> printouts{
+        {"receipt", readFile(env.path("printsheet.txt"))},
+        {"bill", printing::BillBytes(lines, sheet)},
+        {"ticket", printing::KitchenTicketBytes(lines, sheet.table, "统一厨打", kNow)}};
+    for (const auto& [what, bytes] : printouts) {
+        QVERIFY(!bytes.isEmpty());
+        // Only CR LF pairs end lines; no other byte below 0x20, no DEL.
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const uchar c = uchar(bytes[i]);
+            const bool lineEnd = (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ||
+                                 (c == '\n' && i > 0 && bytes[i - 1] == '\r');
+            QVERIFY2(lineEnd || (c >= 0x20 && c != 0x7f), qPrintable(QStringLiteral("%1: byte %2 at %3").arg(what).arg(c).arg(i)));
+        }
+    }
+    // The value stays on its own line, each control character a space.
+    const QString receipt = gbk::decode(readFile(env.path("printsheet.txt")));
+    QString shown = value;
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f) || c.unicode() == 0x2028) c = ' ';
+    QVERIFY2(receipt.contains(shown), qPrintable(receipt));
+    // The kitchen printer gets the same safe ticket, behind its own initialisation.
+    QCOMPARE(Tform_com::ticketBytes(printing::KitchenTicketBytes(lines, sheet.table, "统一厨打", kNow)).left(8),
+             QByteArray("\x1b\x40\x1b\x7a\x01\x1b\x7a\x01", 8));
 }
 
 QTEST_MAIN(tst_printing)

@@ -28,61 +28,60 @@ QByteArray Tform_com::ticketBytes(const QByteArray& fileContents) {
 }
 
 bool Tform_com::Button1Click(QString* error) {
-    QString host;
-    quint16 port = 0;
-    const bool network = devices::parseNetworkTarget(target_, &host, &port);
-
-    // The port first: one that cannot be opened ends the send silently.
-    std::unique_ptr<devices::PrinterPort> net;
-    if (network) {
-        net = std::make_unique<devices::PrinterPort>(target_);
-        if (!net->open()) return true;
-    } else {
-        if (!MSComm1) {
-            MSComm1 = new QSerialPort(this);
-            MSComm1->setObjectName(QStringLiteral("MSComm1"));
-        }
-        if (!MSComm1->isOpen()) {
-            MSComm1->setPortName(target_);
-            if (target_.isEmpty() || !MSComm1->open(QIODevice::ReadWrite)) return true;
-            const bool framed = MSComm1->setBaudRate(QSerialPort::Baud9600) &&
-                                MSComm1->setDataBits(QSerialPort::Data8) &&
-                                MSComm1->setParity(QSerialPort::NoParity) &&
-                                MSComm1->setStopBits(QSerialPort::OneStop) &&
-                                MSComm1->setFlowControl(QSerialPort::NoFlowControl);
-            if (!framed) {
-                MSComm1->close();
-                return true;
-            }
-        }
-    }
-
+    // No kitchen printer on this machine: nothing to send, nothing to report.
+    if (target_.isEmpty()) return true;
     QFile f(ticketFile_);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = QStringLiteral("厨打单 %1 无法打开：%2").arg(QDir::toNativeSeparators(ticketFile_), f.errorString());
-        if (MSComm1) MSComm1->close();
         return false;
     }
-    const QByteArray bytes = ticketBytes(f.readAll());
+    const QByteArray contents = f.readAll();
     f.close();
+    return sendTicket(contents, error);
+}
 
-    bool ok = true;
-    QString why;
-    if (network) {
-        ok = net->write(bytes);
-        if (!ok) why = net->errorString();
-        net->close();
-    } else {
-        QElapsedTimer clock;
-        clock.start();
-        ok = MSComm1->write(bytes) == bytes.size();
-        while (ok && MSComm1->bytesToWrite() > 0) {
-            const int left = devices::kPrinterTimeoutMs - int(clock.elapsed());
-            ok = left > 0 && MSComm1->waitForBytesWritten(left);
-        }
-        if (!ok) why = QStringLiteral("厨打打印机 %1 没有响应：%2").arg(target_, MSComm1->errorString());
-        MSComm1->close();
+bool Tform_com::sendTicket(const QByteArray& fileContents, QString* error) {
+    if (target_.isEmpty()) return true;
+    const QByteArray bytes = ticketBytes(fileContents);
+    QString host;
+    quint16 port = 0;
+    if (devices::parseNetworkTarget(target_, &host, &port)) {
+        devices::PrinterPort net(target_);
+        const bool ok = net.open() && net.write(bytes);
+        if (!ok && error) *error = net.errorString();
+        net.close();
+        return ok;
     }
-    if (!ok && error) *error = why;
-    return ok;
+
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        if (MSComm1->isOpen()) MSComm1->close();
+        return false;
+    };
+    if (!MSComm1) {
+        MSComm1 = new QSerialPort(this);
+        MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    }
+    if (!MSComm1->isOpen()) {
+        MSComm1->setPortName(target_);
+        if (!MSComm1->open(QIODevice::ReadWrite))
+            return fail(QStringLiteral("厨打打印机端口 %1 无法打开：%2").arg(target_, MSComm1->errorString()));
+        const bool framed = MSComm1->setBaudRate(QSerialPort::Baud9600) &&
+                            MSComm1->setDataBits(QSerialPort::Data8) &&
+                            MSComm1->setParity(QSerialPort::NoParity) &&
+                            MSComm1->setStopBits(QSerialPort::OneStop) &&
+                            MSComm1->setFlowControl(QSerialPort::NoFlowControl);
+        if (!framed)
+            return fail(QStringLiteral("厨打打印机端口 %1 无法设为 9600，8，N，1：%2").arg(target_, MSComm1->errorString()));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool ok = MSComm1->write(bytes) == bytes.size();
+    while (ok && MSComm1->bytesToWrite() > 0) {
+        const int left = devices::kPrinterTimeoutMs - int(clock.elapsed());
+        ok = left > 0 && MSComm1->waitForBytesWritten(left);
+    }
+    if (!ok) return fail(QStringLiteral("厨打打印机 %1 没有响应：%2").arg(target_, MSComm1->errorString()));
+    MSComm1->close();
+    return true;
 }

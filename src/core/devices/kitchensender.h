@@ -14,16 +14,21 @@ class QSerialPort;
 class Tform_com : public QObject {
     Q_OBJECT
 public:
-    // An empty target means this machine's kitchen target (devices::kitchenTarget()).
+    // An empty target means this machine's kitchen target (devices::kitchenTarget(),
+    // read from the settings: build the sender on the user-interface thread
+    // or give it the target).
     explicit Tform_com(const QString& target = QString(), QObject* parent = nullptr);
     ~Tform_com() override;
 
     // Sends the printer initialisation (1B 40, then 1B 7A 01 twice) and the
     // lines of the ticket file, each followed by CR LF, up to the line
-    // "##########" (not sent). A port that cannot be opened sends nothing and
-    // is not an error. False (with *error) only when the ticket file cannot be
-    // read or the open port does not take the bytes.
+    // "##########" (not sent). A machine without a kitchen printer (empty
+    // target) sends nothing and that is no error. False with *error when the
+    // ticket file cannot be read, the port cannot be opened, or the printer
+    // does not take the bytes within the printer time-out.
     bool Button1Click(QString* error = nullptr);
+    // The same for the contents of a ticket file already read.
+    bool sendTicket(const QByteArray& fileContents, QString* error = nullptr);
 
     // The ticket file (default "cd.txt" in the current directory).
     void setTicketFile(const QString& path) { ticketFile_ = path; }

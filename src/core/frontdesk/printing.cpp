@@ -6,6 +6,7 @@
 #include "devices/kitchensender.h"
 #include "devices/printerport.h"
 #include "devices/printers.h"
+#include "devices/printqueue.h"
 #include "frontdesk/pricing.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ namespace printing {
 namespace {
 
 std::atomic<bool> g_receiptPending{false};
+std::atomic<int> g_receiptPrints{0};
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDashes = QString(32, QLatin1Char('-'));
@@ -38,11 +40,38 @@ bool writeWhole(const QString& name, const QByteArray& bytes, QString* error) {
     return true;
 }
 
-// Lines joined with CR LF, each line ended.
-QByteArray linesBytes(const QStringList& lines) {
-    QString text;
-    for (const QString& l : lines) text += l + kCrLf;
-    return gbk::encode(text);
+QByteArray linesBytes(const QStringList& lines) { return LinesBytes(lines); }
+
+// The file's lines up to its end line, CR LF each; empty when the file is
+// missing or holds no line.
+QByteArray fileToPrint(const QString& name) {
+    QFile f(filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return devices::linesUntilEnd(f.readAll());
+}
+
+std::shared_future<devices::PrintOutcome> queue(devices::PrintKind kind, const QString& target,
+                                                 const QList<QByteArray>& chunks, bool report = true,
+                                                 std::function<void(const devices::PrintOutcome&)> after = {}) {
+    devices::PrintJob job;
+    job.kind = kind;
+    job.target = target;
+    job.chunks = chunks;
+    job.report = report;
+    job.after = std::move(after);
+    return devices::PrintQueue::instance().submit(std::move(job));
+}
+
+void queueReceipt(const QString& target, const QByteArray& bytes, bool clearsPending) {
+    if (!clearsPending) {
+        queue(devices::PrintKind::Receipt, target, {bytes});
+        return;
+    }
+    ++g_receiptPrints;
+    queue(devices::PrintKind::Receipt, target, {bytes}, true, [](const devices::PrintOutcome&) {
+        setReceiptPending(false);
+        --g_receiptPrints;
+    });
 }
 
 // The text up to one character after its "." (a cut, not a rounding).
@@ -81,6 +110,21 @@ void appendTicket(QStringList* out, const QList<const orderline::Line*>& lines, 
 }
 
 }  // namespace
+
+QString PrintableLine(const QString& line) {
+    QString out = line;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029) c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+QByteArray LinesBytes(const QStringList& lines) {
+    QString text;
+    for (const QString& l : lines) text += PrintableLine(l) + kCrLf;
+    return gbk::encode(text);
+}
 
 QString MoneyText(const QString& text) {
     const QString t = text.trimmed();
@@ -211,8 +255,8 @@ QByteArray BillBytes(const orderline::Lines& lines, const sale::Sheet& sheet) {
     return linesBytes(out);
 }
 
-bool PrintBill(const orderline::Lines& lines, const sale::Sheet& sheet, QString* error) {
-    return devices::sendToPrinter(devices::receiptTarget(), {BillBytes(lines, sheet)}, error);
+void PrintBill(const orderline::Lines& lines, const sale::Sheet& sheet) {
+    queue(devices::PrintKind::Bill, devices::receiptTarget(), {BillBytes(lines, sheet)});
 }
 
 QByteArray KitchenTicketBytes(const orderline::Lines& lines, const QString& table, const QString& cdlx,
@@ -267,41 +311,76 @@ void PrintReceiptFile() { PrintReceiptFile(devices::receiptTarget()); }
 
 void PrintReceiptFile(const QString& receiptTarget) {
     if (printingOff()) return;
-    QFile f(filePath(kReceiptFile));
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = devices::linesUntilEnd(f.readAll());
-        f.close();
-        if (!bytes.isEmpty()) devices::sendToPrinter(receiptTarget, {bytes});
+    const QByteArray bytes = fileToPrint(kReceiptFile);
+    if (bytes.isEmpty()) {
+        setReceiptPending(false);
+        return;
     }
-    setReceiptPending(false);
+    queueReceipt(receiptTarget, bytes, true);
 }
 
-bool PrintKitchenFile(QString* error) {
-    if (printingOff()) return true;
-    QFile f(filePath(kKitchenFile));
-    if (!f.open(QIODevice::ReadOnly)) return true;
-    const QByteArray bytes = devices::linesUntilEnd(f.readAll());
-    f.close();
-    if (bytes.isEmpty()) return true;
-    return devices::sendToPrinter(devices::receiptTarget(), {bytes}, error);
+int receiptPrintsQueued() { return g_receiptPrints.load(); }
+
+void PrintKitchenFile() {
+    if (printingOff()) return;
+    const QByteArray bytes = fileToPrint(kKitchenFile);
+    if (!bytes.isEmpty()) queue(devices::PrintKind::KitchenCopy, devices::receiptTarget(), {bytes});
 }
+
+namespace {
+
+// The kitchen ticket file and this machine's kitchen printer; false with
+// *error when the file cannot be read. An empty target: no kitchen printer.
+bool kitchenJob(QByteArray* contents, QString* target, QString* error) {
+    *target = devices::kitchenTarget();
+    QFile f(filePath(kKitchenFile));
+    if (target->isEmpty()) return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("厨打单 %1 无法打开：%2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString());
+        return false;
+    }
+    *contents = f.readAll();
+    return true;
+}
+
+}  // namespace
 
 bool SendKitchenTicket(QString* error) {
     if (printingOff()) return true;
-    Tform_com form_com;
-    form_com.setTicketFile(filePath(kKitchenFile));
-    return form_com.Button1Click(error);
+    QByteArray contents;
+    QString target;
+    if (!kitchenJob(&contents, &target, error)) return false;
+    if (target.isEmpty()) return true;
+    const devices::PrintOutcome outcome =
+        queue(devices::PrintKind::KitchenTicket, target, {contents}, /*report=*/false).get();
+    // A ticket without a dish (only the printer's initialisation) loses nothing.
+    if (outcome.ok || devices::linesUntilEnd(contents).isEmpty()) return true;
+    if (error) *error = outcome.error;
+    return false;
+}
+
+bool QueueKitchenTicket(QString* error) {
+    if (printingOff()) return true;
+    QByteArray contents;
+    QString target;
+    if (!kitchenJob(&contents, &target, error)) return false;
+    // A ticket without a dish still initialises the printer; its failure loses
+    // nothing, so the cashier is not told.
+    if (!target.isEmpty())
+        queue(devices::PrintKind::KitchenTicket, target, {contents}, !devices::linesUntilEnd(contents).isEmpty());
+    return true;
 }
 
 QByteArray DrawerKick() { return QByteArray("\x1b\x70\x00\x3c\xc8\x07", 6); }
 
 void OpenCashDrawer() {
     if (printingOff()) return;
-    const QByteArray kick = DrawerKick();
     QList<QByteArray> bytes;
-    for (char c : kick) bytes << QByteArray(1, c);
-    devices::sendToPrinter(devices::receiptTarget(), bytes);
+    for (char c : DrawerKick()) bytes << QByteArray(1, c);
+    queue(devices::PrintKind::Drawer, devices::receiptTarget(), bytes);
 }
+
+bool waitForPrinters(int timeoutMs) { return devices::PrintQueue::instance().waitIdle(timeoutMs); }
 
 QStringList PrintCheckout(const orderline::Lines& lines, const sale::Sheet& sheet, const sale::Payment& payment,
                           const sale::Recorded& recorded, const sale::Settings& settings, bool withReceipt) {
@@ -309,13 +388,16 @@ QStringList PrintCheckout(const orderline::Lines& lines, const sale::Sheet& shee
     QString e;
     OpenCashDrawer();
     if (!ComposeReceipt(lines, sheet, payment, recorded, settings, &e)) problems << e;
-    if (withReceipt) PrintReceiptFile();
+    // The checkout sets the pending flag itself once this is given.
+    if (withReceipt && !printingOff()) {
+        const QByteArray receipt = fileToPrint(kReceiptFile);
+        if (!receipt.isEmpty()) queueReceipt(devices::receiptTarget(), receipt, false);
+    }
     e.clear();
     if (!ComposeKitchenTicket(lines, sheet.table, settings.cdlx, &e)) problems << e;
     e.clear();
-    if (!SendKitchenTicket(&e)) problems << e;
-    e.clear();
-    if (settings.jzcd.trimmed() == QStringLiteral("打印") && !PrintKitchenFile(&e)) problems << e;
+    if (!QueueKitchenTicket(&e)) problems << e;
+    if (settings.jzcd.trimmed() == QStringLiteral("打印")) PrintKitchenFile();
     return problems;
 }
 

@@ -28,6 +28,13 @@ inline const QString kKitchenMark = QStringLiteral("厨打");
 inline const QString kUnified = QStringLiteral("统一厨打");
 inline const QString kByCategory = QStringLiteral("按类别厨打");
 
+// Printed lines as they go into the work files and to the printers: GBK,
+// each line ended by CR LF. The one place values enter a printout: control
+// characters (NUL, ESC, the other C0 controls, DEL, C1) and line breaks inside
+// a line become spaces, so no data can reach a printer as a command.
+QByteArray LinesBytes(const QStringList& lines);
+QString PrintableLine(const QString& line);
+
 // The two-decimal text of an amount on printouts: "12" -> "12.00",
 // "12.5" -> "12.50", "" -> "0.00", "12.05" and "0.333" unchanged, "套菜" unchanged.
 QString MoneyText(const QString& text);
@@ -45,9 +52,8 @@ bool ComposeReceipt(const orderline::Lines& lines, const sale::Sheet& sheet, con
 
 // The pre-checkout bill (key X) as it goes to the printer: GBK, CR LF, no end line.
 QByteArray BillBytes(const orderline::Lines& lines, const sale::Sheet& sheet);
-// Prints the bill on the receipt printer. False with *error when the printer
-// cannot be reached (the caller shows it).
-bool PrintBill(const orderline::Lines& lines, const sale::Sheet& sheet, QString* error = nullptr);
+// Prints the bill on the receipt printer (queued, see below).
+void PrintBill(const orderline::Lines& lines, const sale::Sheet& sheet);
 
 // The kitchen ticket for the lines marked "厨打"; only the end line when no
 // line is marked. cdlx: "统一厨打" (or empty) one ticket, "按类别厨打" one
@@ -59,37 +65,54 @@ QByteArray KitchenTicketBytes(const orderline::Lines& lines, const QString& tabl
 bool ComposeKitchenTicket(const orderline::Lines& lines, const QString& table, const QString& cdlx,
                           QString* error = nullptr, const QDateTime& now = QDateTime());
 
-// Copies "printsheet.txt" up to its end line to the receipt printer and clears
-// the receipt-print-pending flag. Every error is swallowed (a missing file or
-// printer prints nothing).
+// Sending. Every printout goes to the print queue (devices/printqueue.h) and
+// these return at once: the bytes are read or composed here and the printer
+// targets read here (on the user-interface thread); the printing happens in
+// the background, in the order given. A printout that fails is reported by the
+// queue (PrintQueue::failed); the work files stay, so it can be printed again.
+
+// Sends "printsheet.txt" up to its end line to the receipt printer; the
+// receipt-print-pending flag is cleared once it is done (printed or failed).
+// A missing file prints nothing and clears the flag at once.
 void PrintReceiptFile();
-// The same to a given receipt target. A worker thread gets the target read on
-// the user-interface thread (devices::receiptTarget()) and calls this.
+// The same to a given receipt target.
 void PrintReceiptFile(const QString& receiptTarget);
+// Receipts given by PrintReceiptFile that are not done yet.
+int receiptPrintsQueued();
 // Prints "cd.txt" on the receipt printer (key B) when it holds a ticket.
-// False with *error when the printer cannot be reached.
-bool PrintKitchenFile(QString* error = nullptr);
-// Sends "cd.txt" to the kitchen printer through Tform_com. A kitchen printer
-// that cannot be opened is silent; false with *error when "cd.txt" is missing.
+void PrintKitchenFile();
+// Sends "cd.txt" to the kitchen printer through Tform_com and waits for the
+// outcome (holding a table needs it for the kitchen marks). True when the
+// ticket reached the printer, or when this machine has no kitchen printer
+// (empty target). False with *error when "cd.txt" cannot be read or the
+// kitchen printer cannot be reached or does not take the ticket in time.
 bool SendKitchenTicket(QString* error = nullptr);
-// The drawer kick 1B 70 00 3C C8 07 on the receipt printer; errors swallowed.
+// The same without waiting (checkout): a failure is reported by the queue.
+// False with *error when "cd.txt" cannot be read.
+bool QueueKitchenTicket(QString* error = nullptr);
+// The drawer kick 1B 70 00 3C C8 07 on the receipt printer.
 void OpenCashDrawer();
 // The drawer-kick bytes.
 QByteArray DrawerKick();
+// Waits until every printout given so far is done; true when they are.
+bool waitForPrinters(int timeoutMs);
 
 // Is the print switch off ("关")?
 bool printingOff();
 
 // The receipt-print-pending flag: set by checkout when a sale is completed,
-// cleared by PrintReceiptFile (also from the worker thread).
+// cleared when a receipt given by PrintReceiptFile is done (on the print
+// queue's thread).
 bool receiptPending();
 void setReceiptPending(bool pending);
 
 // Everything checkout does after a recorded sale, in order: drawer, receipt
 // file, the receipt (withReceipt: key "+"), kitchen ticket file, kitchen
 // printer, and the kitchen ticket on the receipt printer when jzcd is "打印".
-// Printing problems never undo the sale; the ones the cashier must hear of are
-// returned (empty when there are none).
+// The printouts are queued (a receipt printed here leaves the pending flag to
+// the checkout); a work file that cannot be written is returned at once, a
+// printer that fails is reported by the print queue. Printing problems never
+// undo the sale.
 QStringList PrintCheckout(const orderline::Lines& lines, const sale::Sheet& sheet, const sale::Payment& payment,
                           const sale::Recorded& recorded, const sale::Settings& settings, bool withReceipt);
 

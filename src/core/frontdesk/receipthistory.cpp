@@ -158,9 +158,7 @@ QStringList ReprintLines(const SheetHeader& s, const QVector<SheetLine>& lines, 
 
 QByteArray ReprintBytes(const SheetHeader& sheet, const QVector<SheetLine>& lines, const QString& memberPoints,
                         const frontdesk::PosSettings& settings) {
-    QString text;
-    for (const QString& l : ReprintLines(sheet, lines, memberPoints, settings)) text += l + QStringLiteral("\r\n");
-    return gbk::encode(text);
+    return printing::LinesBytes(ReprintLines(sheet, lines, memberPoints, settings));
 }
 
 bool ComposeReprint(const SheetHeader& sheet, const QVector<SheetLine>& lines, const frontdesk::PosSettings& settings,

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace msg {
@@ -46,6 +47,27 @@ Handler* setHandler(Handler* h) {
 
 void warn(const QString& text, QWidget* parent) { box(Kind::Warning, text, parent); }
 void error(const QString& text, QWidget* parent) { box(Kind::Error, text, parent); }
+void notice(const QString& text, QWidget* parent) {
+    if (g_handler) {
+        g_handler->ask(Kind::Error, kTitle, text);
+        return;
+    }
+    static QPointer<QMessageBox> open;
+    if (open) {
+        open->setText(open->text() + QStringLiteral("\n\n") + text);
+        open->raise();
+        return;
+    }
+    // Without a parent unless given one: the window that was active may be a
+    // dialog about to close, and the notice must outlive it.
+    auto* mb = new QMessageBox(QMessageBox::Critical, kTitle, text, QMessageBox::Ok, parent);
+    mb->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    mb->setAttribute(Qt::WA_DeleteOnClose);
+    mb->setWindowModality(Qt::NonModal);
+    open = mb;
+    mb->show();
+}
+
 Answer yesNo(const QString& text, QWidget* parent) { return box(Kind::YesNo, text, parent); }
 Answer yesNoCancel(const QString& text, QWidget* parent) { return box(Kind::YesNoCancel, text, parent); }
 Answer okCancel(const QString& text, QWidget* parent) { return box(Kind::OkCancel, text, parent); }

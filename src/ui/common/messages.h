@@ -27,6 +27,10 @@ Handler* setHandler(Handler* h);
 void warn(const QString& text, QWidget* parent = nullptr);
 // The default error report of a failed statement or operation.
 void error(const QString& text, QWidget* parent = nullptr);
+// A message that does not wait: the box (error icon) stays on the screen until
+// the user closes it while work goes on; a second notice while it is open is
+// added to the same box. A test handler records it as an Error.
+void notice(const QString& text, QWidget* parent = nullptr);
 Answer yesNo(const QString& text, QWidget* parent = nullptr);
 Answer yesNoCancel(const QString& text, QWidget* parent = nullptr);
 Answer okCancel(const QString& text, QWidget* parent = nullptr);

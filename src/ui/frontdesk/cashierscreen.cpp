@@ -1,5 +1,6 @@
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/cashierviews.h"
+#include "frontdesk/printactions.h"
 
 #include "app/accesscodes.h"
 #include "app/screens.h"
@@ -165,6 +166,7 @@ void Tform_pos::buildUi() {
     header->addWidget(label(this, "l_bcjf", QStringLiteral("本次积分：")));
     header->addStretch(1);
     root->addLayout(header);
+    root->addWidget(new printactions::NoticeBar(this));  // printer failures stay here until seen
 
     // The order grid and, beside it, the totals.
     auto* middle = new QHBoxLayout;

@@ -59,16 +59,16 @@ bool noTotal(const Tform_pos* pos) {
 }
 
 // After a checkout from the order grid: the receipt file goes to the printer
-// once more in the background. With the print switch off nothing would be
-// printed, so nothing stays pending either.
+// once more in the background (the print queue); the pending flag clears when
+// it is done. With the print switch off nothing would be printed, so nothing
+// stays pending either.
 void printReceiptInBackground() {
     if (!printing::receiptPending()) return;
     if (printing::printingOff()) {
         printing::setReceiptPending(false);
         return;
     }
-    const QString target = devices::receiptTarget();  // read here, not on the worker
-    Tjiezhang::launch([target] { printing::PrintReceiptFile(target); });
+    printing::PrintReceiptFile(devices::receiptTarget());
 }
 
 }  // namespace
@@ -76,6 +76,7 @@ void printReceiptInBackground() {
 Tform_jz::Tform_jz(Tform_pos* pos, QWidget* parent) : QDialog(parent), pos_(pos) {
     setObjectName(QStringLiteral("form_jz"));
     g_instance = this;
+    printactions::watchPrinters();
     buildUi();
 }
 
@@ -510,10 +511,10 @@ void Tform_jz::checkout(Tform_pos* pos) {
             delete d;
         }
     }
-    // No background print follows a checkout from here: unless a worker of an
-    // earlier grid checkout is still printing, nothing is pending, so the
-    // grid's "+" stays usable.
-    if (completed && Tjiezhang::running() == 0) printing::setReceiptPending(false);
+    // No background print follows a checkout from here: unless the receipt of
+    // an earlier grid checkout is still being printed, nothing is pending, so
+    // the grid's "+" stays usable.
+    if (completed && printing::receiptPrintsQueued() == 0) printing::setReceiptPending(false);
 }
 
 void Tform_jz::checkoutFromGrid(Tform_pos* pos) {

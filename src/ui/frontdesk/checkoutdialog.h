@@ -34,8 +34,8 @@ public:
     static void checkout(Tform_pos* pos);
     // The character "+" in the order grid: no member waiver, refused while the
     // receipt-print-pending flag is set; the receipt goes to the printer once
-    // more by a Tjiezhang worker; a refund sheet is recorded without showing
-    // the dialog.
+    // more in the background (the print queue); a refund sheet is recorded
+    // without showing the dialog.
     static void checkoutFromGrid(Tform_pos* pos);
 
     // ---- The dialog -------------------------------------------------------

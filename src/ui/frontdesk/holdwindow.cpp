@@ -69,7 +69,8 @@ bool Tform_gd::hold(Tform_pos* pos) {
             if (!l.value(Kitchen).trimmed().isEmpty()) marked = true;
         if (marked && msg::yesNo(QStringLiteral("您是否要厨打？"), pos) == msg::Answer::Yes) {
             // Only dishes that really went out are marked as sent; when the
-            // ticket could not be made they keep their mark for the checkout.
+            // ticket could not be made or did not reach the kitchen printer
+            // (the cashier is told) they keep their mark for the next send.
             if (printactions::sendKitchenTicket(sheet.lines(), table, pos->settings(), pos)) {
                 for (int i = 0; i < sheet.lineCount(); ++i) {
                     if (sheet.cell(i, Kitchen).trimmed() != printing::kKitchenMark) continue;

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/resultgrid.h"
+#include "frontdesk/printactions.h"
 #include "frontdesk/receipthistory.h"
 
 #include <QDateEdit>
@@ -42,6 +43,7 @@ Tform_lscx::Tform_lscx(QWidget* parent) : QDialog(parent) {
 }
 
 void Tform_lscx::build() {
+    printactions::watchPrinters();  // a reprint that fails is reported
     setObjectName(QStringLiteral("form_lscx"));
     setWindowTitle(QStringLiteral("小票历史查询"));
     setModal(true);

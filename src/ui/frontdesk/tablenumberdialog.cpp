@@ -17,6 +17,7 @@ Tform_zh::Tform_zh(Tform_pos* pos, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("输入桌号："), this));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(kMaxTableLength);
     layout->addWidget(Edit1, 1);
     resize(280, 60);
 
