@@ -5,8 +5,10 @@
 #include "app/screens.h"
 #include "app/session.h"
 #include "calendar/lunar.h"
+#include "common/databasefiles.h"
 #include "db/db.h"
 #include "devices/printers.h"
+#include "support/filelocks.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
@@ -409,6 +411,26 @@ void tst_mainwindow::helpBackgroundAndKitchenPort() {
         answerLogin(nullptr, QStringLiteral("1001"), QString());
         QVERIFY(again.startUp());
         QVERIFY(again.hasBackground());
+    }
+    if (!tdb.isPostgres()) {
+        // The database file is no picture: refused, never read, the old choice kept.
+        env.messages.clear();
+        const QString dbFile = env.path(QStringLiteral("数据库.db"));
+        env.messages.inputs = {dbFile};
+        w.findChild<QAction*>(QStringLiteral("N11"))->trigger();
+        QCOMPARE(env.messages.last(), dbfiles::refusedText(dbFile));
+        QCOMPARE(machine::readFirstLine(QStringLiteral("backim")), picture);
+        QVERIFY(w.hasBackground());
+        // Named there by hand, it is not read at the next start: SQLite keeps its lock.
+        const QString shm = dbFile + QStringLiteral("-shm");
+        QVERIFY(filelocks::heldByThisProcess(shm));
+        QVERIFY(machine::writeLine(QStringLiteral("backim"), shm));
+        session() = Session();
+        Tform_main again;
+        answerLogin(nullptr, QStringLiteral("1001"), QString());
+        QVERIFY(again.startUp());
+        QVERIFY(!again.hasBackground());
+        QVERIFY(filelocks::heldByThisProcess(shm));
     }
 
     // 安装厨打控件: tells whether the kitchen printer's port opens.

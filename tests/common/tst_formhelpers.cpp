@@ -5,6 +5,7 @@
 #include "common/numericbox.h"
 #include "common/numericentry.h"
 #include "common/resultgrid.h"
+#include "support/inputroutes.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ private slots:
     void numericRuleWhereTheCursorIs_data();
     void numericRuleWhereTheCursorIs();
     void numericBoxRefusesWhatTheRuleRefuses();
+    void numericBoxesHoldAgainstEveryInput_data();
+    void numericBoxesHoldAgainstEveryInput();
     void titleClickSortsWithOneToggle();
     void lookupConfirmsOnlyWithARow();
 };
@@ -135,6 +138,36 @@ void tst_formhelpers::numericBoxRefusesWhatTheRuleRefuses() {
     QTest::keyClick(&box, Qt::Key_Home);
     QTest::keyClicks(&box, QStringLiteral("3"));
     QCOMPARE(box.text(), QStringLiteral("312.7567"));
+}
+
+void tst_formhelpers::numericBoxesHoldAgainstEveryInput_data() {
+    QTest::addColumn<bool>("digitsOnly");
+    QTest::addColumn<inputroutes::Route>("route");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    for (const auto& [name, route] : inputroutes::all()) {
+        const QByteArray n(name);
+        QTest::newRow(n + ", amount, letters") << false << route << "1a" << "7";
+        QTest::newRow(n + ", amount, two points") << false << route << "1.2.3" << "7";
+        QTest::newRow(n + ", amount, minus") << false << route << "-2" << "7";
+        QTest::newRow(n + ", digits, point") << true << route << "1.5" << "7";
+        QTest::newRow(n + ", digits, full-width") << true << route << "３" << "7";
+    }
+}
+
+void tst_formhelpers::numericBoxesHoldAgainstEveryInput() {
+    QFETCH(bool, digitsOnly);
+    QFETCH(inputroutes::Route, route);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QLineEdit box;
+    if (digitsOnly) numericentry::installDigits(&box);
+    else numericentry::install(&box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(QStringLiteral("7"));
+    if (!inputroutes::put(&box, route, text)) QSKIP("this platform has no selection clipboard");
+    QCOMPARE(box.text(), shown);
 }
 
 void tst_formhelpers::titleClickSortsWithOneToggle() {

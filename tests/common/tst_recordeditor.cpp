@@ -74,6 +74,7 @@ private slots:
     void insertWithoutRebuildingTheList();
     void deleteGuardStopsBeforeTheQuestion();
     void keyIsLockedForStoredRecords();
+    void theLoadedKeyIsRemembered();
     void withoutAWayToAskNothingIsLeft();
 };
 
@@ -224,6 +225,53 @@ void tst_recordeditor::keyIsLockedForStoredRecords() {
         e.setState(state);
         QCOMPARE(e.keyLocked(), locked);
     }
+}
+
+void tst_recordeditor::theLoadedKeyIsRemembered() {
+    // The key box as the steps see it; loading and inserting change what it shows.
+    QString box;
+    QList<State> told;
+    RecordEditor e;
+    RecordEditor::Steps s;
+    s.key = [&box] { return box; };
+    s.clear = [&box] { box.clear(); };
+    s.insert = [] { return true; };
+    s.update = [] { return true; };
+    s.ask = [](RecordEditor::Question) { return Answer::Yes; };
+    s.stateChanged = [&told](State st) { told << st; };
+    e.setSteps(s);
+    auto loadKey = [&](const QString& k) {
+        e.load([&box, &e, k] {
+            box = k;
+            e.fieldChanged();  // filling the boxes fires the typing rule
+            return true;
+        });
+    };
+    loadKey(QStringLiteral(" 1 "));
+    QCOMPARE(e.loadedKey(), QStringLiteral("1"));
+    QCOMPARE(told.last(), State::Loaded);
+    // Whatever the key box shows later, the loaded key stays.
+    box = QStringLiteral("2");
+    e.fieldChanged();
+    QCOMPARE(e.state(), State::Changed);
+    QCOMPARE(e.loadedKey(), QStringLiteral("1"));
+    QVERIFY(e.save());
+    QCOMPARE(e.loadedKey(), QStringLiteral("1"));
+    // Another record loaded over a changed one: its key counts.
+    e.fieldChanged();
+    loadKey(QStringLiteral("3"));
+    QCOMPARE(e.state(), State::Loaded);
+    QCOMPARE(e.loadedKey(), QStringLiteral("3"));
+    // Cleared: no key. A new record saved through the leave check: its key.
+    e.clear();
+    QCOMPARE(e.loadedKey(), QString());
+    QCOMPARE(told.last(), State::Empty);
+    box = QStringLiteral("4");
+    e.fieldChanged();
+    QCOMPARE(e.loadedKey(), QString());
+    QVERIFY(e.leaveCheck());
+    QCOMPARE(e.state(), State::Loaded);
+    QCOMPARE(e.loadedKey(), QStringLiteral("4"));
 }
 
 void tst_recordeditor::withoutAWayToAskNothingIsLeft() {

@@ -7,6 +7,7 @@
 #include "db/db.h"
 #include "devices/printers.h"
 #include "frontdesk/frontdesksettings.h"
+#include "support/inputroutes.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
@@ -55,6 +56,8 @@ private slots:
     void failedSaveChangesNothing();
     void typingRules_data();
     void typingRules();
+    void otherInputKeepsTheRules_data();
+    void otherInputKeepsTheRules();
     void administratorSettings_data() { testdb::addRows(); }
     void administratorSettings();
 };
@@ -231,6 +234,30 @@ void tst_qtsz::typingRules() {
     QCOMPARE(e->text(), shown);
     QTest::keyClick(e, Qt::Key_Backspace);
     QCOMPARE(e->text(), shown.left(shown.size() - 1));
+}
+
+void tst_qtsz::otherInputKeepsTheRules_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<inputroutes::Route>("route");
+    for (const char* box : {"edt_ks", "edt_ws", "edt_czks", "edt_czws", "Edit1", "edt_ml"})
+        for (const auto& [name, route] : inputroutes::all())
+            QTest::newRow(QByteArray(box).append(", ").append(name).constData()) << QString::fromLatin1(box) << route;
+}
+
+void tst_qtsz::otherInputKeepsTheRules() {
+    QFETCH(QString, box);
+    QFETCH(inputroutes::Route, route);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    Tform_qtsz w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QLineEdit* e = edit(&w, box.toLatin1().constData());
+    e->setText(QStringLiteral("5"));
+    // Pasted, dropped or committed by an input method, letters and signs stay out.
+    if (!inputroutes::put(e, route, QStringLiteral("-4x2"))) QSKIP("this platform has no selection clipboard");
+    QCOMPARE(e->text(), QStringLiteral("5"));
 }
 
 void tst_qtsz::administratorSettings() {

@@ -1,5 +1,6 @@
 #include "catalog/categories.h"
 
+#include "catalog/rowwrite.h"
 #include "common/nodelabel.h"
 
 namespace catalog {
@@ -45,17 +46,27 @@ SaveResult insertCategory(const Category& c, QString* error) {
     return SaveResult::Ok;
 }
 
-SaveResult updateCategory(const Category& c, QString* error) {
-    if (!db::exec(QStringLiteral("update splb_info set lbmc=?,cd=?,zf=?,lbbz=? where lbno=?"),
-                  {c.name.trimmed(), c.kitchen ? kOne : kZero, c.vouchers ? kOne : kZero, c.remark.trimmed(),
-                   c.code.trimmed()},
-                  error))
-        return SaveResult::Failed;
-    return SaveResult::Ok;
+namespace {
+SaveResult saveResult(RowWrite w) {
+    switch (w) {
+    case RowWrite::Written: return SaveResult::Ok;
+    case RowWrite::Missing: return SaveResult::Missing;
+    case RowWrite::Failed: break;
+    }
+    return SaveResult::Failed;
+}
+}  // namespace
+
+SaveResult updateCategory(const QString& key, const Category& c, QString* error) {
+    if (key.trimmed().isEmpty()) return SaveResult::Missing;
+    return saveResult(writeRow(QStringLiteral("update splb_info set lbmc=?,cd=?,zf=?,lbbz=? where lbno=?"),
+                               {c.name.trimmed(), c.kitchen ? kOne : kZero, c.vouchers ? kOne : kZero,
+                                c.remark.trimmed(), key.trimmed()},
+                               error));
 }
 
 bool deleteCategory(const QString& code, QString* error) {
-    return db::exec(QStringLiteral("delete from splb_info where lbno=?"), {code.trimmed()}, error);
+    return writeRow(QStringLiteral("delete from splb_info where lbno=?"), {code.trimmed()}, error) == RowWrite::Written;
 }
 
 db::Result units() { return db::query(QStringLiteral("select * from spdw_info order by lbno")); }
@@ -83,11 +94,10 @@ SaveResult insertUnit(const Unit& u, QString* error) {
     return SaveResult::Ok;
 }
 
-SaveResult updateUnit(const Unit& u, QString* error) {
-    if (!db::exec(QStringLiteral("update spdw_info set lbmc=?,lbbz=? where lbno=?"),
-                  {u.name.trimmed(), u.remark.trimmed(), u.code.trimmed()}, error))
-        return SaveResult::Failed;
-    return SaveResult::Ok;
+SaveResult updateUnit(const QString& key, const Unit& u, QString* error) {
+    if (key.trimmed().isEmpty()) return SaveResult::Missing;
+    return saveResult(writeRow(QStringLiteral("update spdw_info set lbmc=?,lbbz=? where lbno=?"),
+                               {u.name.trimmed(), u.remark.trimmed(), key.trimmed()}, error));
 }
 
 UnitDeleteGuard unitDeleteGuard(const QString& code) {
@@ -114,7 +124,7 @@ QString guardText(UnitDeleteGuard g) {
 }
 
 bool deleteUnit(const QString& code, QString* error) {
-    return db::exec(QStringLiteral("delete from spdw_info where lbno=?"), {code.trimmed()}, error);
+    return writeRow(QStringLiteral("delete from spdw_info where lbno=?"), {code.trimmed()}, error) == RowWrite::Written;
 }
 
 }  // namespace catalog

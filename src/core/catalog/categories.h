@@ -15,6 +15,7 @@ enum class SaveResult {
     EmptyCode,  // the key is empty
     Exists,     // insert of a key that is stored already
     Failed,     // the database refused the statement
+    Missing,    // update of a key that names no stored record: nothing written
 };
 
 struct Category {
@@ -32,8 +33,11 @@ std::optional<Category> category(const QString& code);
 // The node label of a stored category, empty when there is none.
 QString categoryLabel(const QString& code);
 SaveResult insertCategory(const Category& c, QString* error = nullptr);
-SaveResult updateCategory(const Category& c, QString* error = nullptr);
-// Deletes the category only; its dishes and points ratio stay.
+// Writes the fields of the stored category whose code is key (the code that
+// was loaded; c.code is not used). Missing when no such category is stored.
+SaveResult updateCategory(const QString& key, const Category& c, QString* error = nullptr);
+// Deletes the category only; its dishes and points ratio stay. False (with
+// the reason) when the database refused it or no such category was stored.
 bool deleteCategory(const QString& code, QString* error = nullptr);
 
 struct Unit {
@@ -48,7 +52,8 @@ db::Result units();
 QStringList unitNames();
 std::optional<Unit> unit(const QString& code);
 SaveResult insertUnit(const Unit& u, QString* error = nullptr);
-SaveResult updateUnit(const Unit& u, QString* error = nullptr);
+// As updateCategory: the stored unit whose code is key.
+SaveResult updateUnit(const QString& key, const Unit& u, QString* error = nullptr);
 
 // Codes are levelled by length (2, 4, 6 characters); a level cannot be
 // deleted while the next level below it still holds codes.
@@ -59,6 +64,7 @@ enum class UnitDeleteGuard {
 };
 UnitDeleteGuard unitDeleteGuard(const QString& code);
 QString guardText(UnitDeleteGuard g);
+// As deleteCategory.
 bool deleteUnit(const QString& code, QString* error = nullptr);
 
 }  // namespace catalog

@@ -1,6 +1,7 @@
 #include "catalog/dishes.h"
 
 #include "catalog/categories.h"
+#include "catalog/rowwrite.h"
 #include "common/decimal.h"
 #include "common/nodelabel.h"
 
@@ -61,24 +62,19 @@ DishSave updateDish(const Dish& d, QString* error) {
     QString member = price;
     if (!d.keptCost.trimmed().isEmpty() && !priceText(d.keptCost, &cost)) cost = kZero;
     if (!d.keptMemberPrice.trimmed().isEmpty() && !priceText(d.keptMemberPrice, &member)) member = price;
-    const db::Result r = db::query(
-        QStringLiteral("update spxx_info set spmc=?,spdw=?,lbno=?,tc=?,jj=CAST(? AS NUMERIC),sj=CAST(? AS NUMERIC),"
-                       "hyj=CAST(? AS NUMERIC) where spno=?"),
-        {d.name.trimmed(), d.unit.trimmed(), code, d.setMeal ? kOne : kZero, cost, price, member, d.number.trimmed()});
-    if (!r.ok()) {
-        if (error) *error = r.error();
+    const QString number = d.number.trimmed();
+    if (number.isEmpty()) return DishSave::Failed;
+    if (writeRow(QStringLiteral("update spxx_info set spmc=?,spdw=?,lbno=?,tc=?,jj=CAST(? AS NUMERIC),"
+                                "sj=CAST(? AS NUMERIC),hyj=CAST(? AS NUMERIC) where spno=?"),
+                 {d.name.trimmed(), d.unit.trimmed(), code, d.setMeal ? kOne : kZero, cost, price, member, number},
+                 error) != RowWrite::Written)
         return DishSave::Failed;
-    }
-    if (r.numRowsAffected() < 1) {
-        // Deleted meanwhile (another till or window): nothing was written.
-        if (error) *error = QStringLiteral("菜品“%1”已不存在。").arg(d.number.trimmed());
-        return DishSave::Failed;
-    }
     return DishSave::Ok;
 }
 
 bool deleteDish(const QString& number, QString* error) {
-    return db::exec(QStringLiteral("delete from spxx_info where spno=?"), {number.trimmed()}, error);
+    return writeRow(QStringLiteral("delete from spxx_info where spno=?"), {number.trimmed()}, error) ==
+           RowWrite::Written;
 }
 
 NumberProposal proposeNumber(const QString& categoryCode) {

@@ -40,9 +40,12 @@ enum class DishSave {
 
 // A new dish: cost 0, member price = selling price.
 DishSave insertDish(const Dish& d, QString* error = nullptr);
-// A stored dish: the member price and cost are kept (an empty kept member
-// price becomes the selling price, an empty cost 0).
+// A stored dish, the one whose number is d.number (the number that was
+// loaded): the member price and cost are kept (an empty kept member price
+// becomes the selling price, an empty cost 0). Failed when no such dish is
+// stored.
 DishSave updateDish(const Dish& d, QString* error = nullptr);
+// False (with the reason) when the database refused it or no such dish was stored.
 bool deleteDish(const QString& number, QString* error = nullptr);
 
 // The number proposed for a new dish of a category: the greatest number of the

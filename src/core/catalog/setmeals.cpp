@@ -1,6 +1,7 @@
 #include "catalog/setmeals.h"
 
 #include "catalog/dishes.h"
+#include "catalog/rowwrite.h"
 
 namespace catalog {
 
@@ -71,20 +72,22 @@ AddComponent addComponent(const QString& setMeal, const QString& dish, QString* 
 }
 
 bool removeComponent(const QString& setMeal, const QString& dish, QString* error) {
-    return db::exec(QStringLiteral("delete from tccf where spno=? and cfno=?"), {setMeal, dish}, error);
+    return writeRow(QStringLiteral("delete from tccf where spno=? and cfno=?"), {setMeal, dish}, error) ==
+           RowWrite::Written;
 }
 
 bool setDishPrice(const QString& dish, const QString& price, QString* error) {
     QVariant v;
     if (!cellNumber(price, &v, error)) return false;
-    return db::exec(QStringLiteral("update spxx_info set sj=CAST(? AS NUMERIC) where spno=?"), {v, dish}, error);
+    return writeRow(QStringLiteral("update spxx_info set sj=CAST(? AS NUMERIC) where spno=?"), {v, dish}, error) ==
+           RowWrite::Written;
 }
 
 bool setComponentQuantity(const QString& setMeal, const QString& dish, const QString& quantity, QString* error) {
     QVariant v;
     if (!cellNumber(quantity, &v, error)) return false;
-    return db::exec(QStringLiteral("update tccf set sl=CAST(? AS NUMERIC) where spno=? and cfno=?"), {v, setMeal, dish},
-                    error);
+    return writeRow(QStringLiteral("update tccf set sl=CAST(? AS NUMERIC) where spno=? and cfno=?"),
+                    {v, setMeal, dish}, error) == RowWrite::Written;
 }
 
 }  // namespace catalog

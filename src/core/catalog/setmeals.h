@@ -32,10 +32,12 @@ enum class AddComponent { Added, Duplicate, Failed };
 inline const QString kComponentExists = QStringLiteral("该菜品已存在于套菜中！");
 // Adds one dish with quantity 1.
 AddComponent addComponent(const QString& setMeal, const QString& dish, QString* error = nullptr);
+// False (with the reason) when the component was not stored (any more).
 bool removeComponent(const QString& setMeal, const QString& dish, QString* error = nullptr);
 
 // Edits typed into the set-meal window's grids. An empty text stores null;
-// anything that is not a number is refused (false, *error says why).
+// anything that is not a number is refused (false, *error says why), and so
+// is an edit of a dish or component that is no longer stored.
 bool setDishPrice(const QString& dish, const QString& price, QString* error = nullptr);
 bool setComponentQuantity(const QString& setMeal, const QString& dish, const QString& quantity,
                           QString* error = nullptr);

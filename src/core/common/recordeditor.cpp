@@ -19,9 +19,21 @@ RecordEditor::Answer RecordEditor::ask(Question q) const {
     return steps_.ask ? steps_.ask(q) : Answer::Cancel;
 }
 
+void RecordEditor::enter(State s) {
+    const bool stored = s == State::Loaded || s == State::Changed;
+    const bool wasStored = state_ == State::Loaded || state_ == State::Changed;
+    if (!stored) loadedKey_.clear();
+    else if (!wasStored) loadedKey_ = steps_.key ? steps_.key().trimmed() : QString();
+    const bool changed = s != state_;
+    state_ = s;
+    if (changed && steps_.stateChanged) steps_.stateChanged(s);
+}
+
+void RecordEditor::setState(State s) { enter(s); }
+
 void RecordEditor::fieldChanged() {
-    if (state_ == State::Empty) state_ = State::New;
-    else if (state_ == State::Loaded) state_ = State::Changed;
+    if (state_ == State::Empty) enter(State::New);
+    else if (state_ == State::Loaded) enter(State::Changed);
 }
 
 bool RecordEditor::save() {
@@ -39,7 +51,7 @@ bool RecordEditor::save() {
         return true;
     case State::Changed:
         if (!steps_.update || !steps_.update()) return false;
-        state_ = State::Loaded;
+        enter(State::Loaded);
         return true;
     }
     return false;
@@ -62,7 +74,7 @@ bool RecordEditor::leaveCheck() {
         switch (ask(Question::SaveNew)) {
         case Answer::Yes:
             if (!steps_.insert || !steps_.insert()) return false;
-            state_ = State::Loaded;  // the boxes now show a stored record
+            enter(State::Loaded);  // the boxes now show a stored record
             return true;
         case Answer::No: return true;
         case Answer::Cancel: return false;
@@ -72,7 +84,7 @@ bool RecordEditor::leaveCheck() {
         switch (ask(Question::SaveChanges)) {
         case Answer::Yes:
             if (!steps_.update || !steps_.update()) return false;
-            state_ = State::Loaded;
+            enter(State::Loaded);
             return true;
         case Answer::No: return true;
         case Answer::Cancel: return false;
@@ -103,10 +115,15 @@ bool RecordEditor::choose(const std::function<bool()>& loadFn) {
 
 void RecordEditor::clear() {
     call(steps_.clear);
-    state_ = State::Empty;
+    enter(State::Empty);
 }
 
 void RecordEditor::load(const std::function<bool()>& loadFn) {
-    if (loadFn && loadFn()) state_ = State::Loaded;
-    else clear();
+    if (loadFn && loadFn()) {
+        // Another stored record: its key is the one to act on.
+        enter(State::Empty);
+        enter(State::Loaded);
+    } else {
+        clear();
+    }
 }

@@ -42,6 +42,11 @@ public:
         std::function<void()> focusKey;
         std::function<Answer(Question)> ask;
         std::function<void(const QString&)> warn;
+        // The key as the editor shows it now (normally the key box's trimmed
+        // text); read when a stored record comes into the editor.
+        std::function<QString()> key;
+        // Optional: told after every change of state.
+        std::function<void(State)> stateChanged;
         // After a successful insert through "保存" the list is re-read unless
         // the screen keeps its list as it is.
         bool rebuildListAfterInsert = true;
@@ -56,7 +61,14 @@ public:
 
     State state() const { return state_; }
     // Sets the state outright (a screen that fills its editor by other means).
-    void setState(State s) { state_ = s; }
+    // Going from Empty or New to Loaded or Changed takes the shown key as the
+    // loaded one.
+    void setState(State s);
+
+    // The key of the stored record in the editor (Loaded, Changed), as it was
+    // when the record was loaded or inserted; empty otherwise. Update and
+    // delete steps act on this key, never on what a box holds now.
+    const QString& loadedKey() const { return loadedKey_; }
 
     // A field of the editor changed: Empty -> New, Loaded -> Changed.
     void fieldChanged();
@@ -90,7 +102,10 @@ private:
     void call(const std::function<void()>& f) const {
         if (f) f();
     }
+    // Every change of state goes through here.
+    void enter(State s);
 
     Steps steps_;
     State state_ = State::Empty;
+    QString loadedKey_;
 };

@@ -1,5 +1,6 @@
 #include "common/xlsexport.h"
 
+#include "common/databasefiles.h"
 #include "common/gbk.h"
 
 #include <QFileInfo>
@@ -490,6 +491,11 @@ QByteArray build(const Table& t, QString* error) {
 bool write(const QString& path, const Table& table, QString* error) {
     const QByteArray bytes = build(table, error);
     if (bytes.isEmpty()) return false;
+    if (dbfiles::isDatabaseFile(path)) {
+        // Written over, the database would be replaced and its locks dropped.
+        if (error) *error = dbfiles::refusedText(path);
+        return false;
+    }
     if (QFileInfo(path).isDir()) {
         if (error) *error = QStringLiteral("%1 是一个文件夹").arg(path);
         return false;

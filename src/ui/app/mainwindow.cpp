@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "calendar/lunar.h"
+#include "common/databasefiles.h"
 #include "common/desktop.h"
 #include "common/messages.h"
 #include "devices/printers.h"
@@ -204,7 +205,8 @@ void Tform_main::loadBackground() {
 
 void Tform_main::setBackground(const QString& path) {
     backgroundPath_ = path;
-    background_ = QPixmap(path);
+    // Reading the database as a picture would drop SQLite's locks.
+    background_ = dbfiles::isDatabaseFile(path) ? QPixmap() : QPixmap(path);
     static_cast<Background*>(mdi_)->picture = background_;
     mdi_->viewport()->update();
 }

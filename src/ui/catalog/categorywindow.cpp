@@ -91,7 +91,7 @@ TForm_splb::TForm_splb(QWidget* parent) : QWidget(parent) {
         if (editor_->choose([this, item] { return loadNode(item); })) return;
         // Refused: the tree points at the record still being edited.
         const QSignalBlocker quiet(tv1_);
-        tv1_->setCurrentItem(node(edt_bh_->text().trimmed()));
+        tv1_->setCurrentItem(node(editor_->loadedKey()));
     });
 
     buildTree();
@@ -147,25 +147,28 @@ bool TForm_splb::insertStep() {
         msg::warn(QStringLiteral("该编码已存在！"), this);
         edt_bh_->setFocus();
         return false;
-    case catalog::SaveResult::Failed: break;
+    case catalog::SaveResult::Failed:
+    case catalog::SaveResult::Missing: break;
     }
     msg::warn(QStringLiteral("保存失败！"), this);
     return false;
 }
 
 bool TForm_splb::updateStep() {
-    catalog::Category c{edt_bh_->text(), edt_mc_->text(), edt_bz_->text(), cd_->isChecked(), zf_->isChecked()};
-    if (catalog::updateCategory(c) != catalog::SaveResult::Ok) {
+    // The category written is the one that was loaded, whatever the code box shows.
+    const QString key = editor_->loadedKey();
+    catalog::Category c{key, edt_mc_->text(), edt_bz_->text(), cd_->isChecked(), zf_->isChecked()};
+    if (catalog::updateCategory(key, c) != catalog::SaveResult::Ok) {
         msg::warn(QStringLiteral("保存失败！"), this);
         return false;
     }
     msg::warn(QStringLiteral("保存成功！"), this);
-    if (QTreeWidgetItem* n = node(c.code.trimmed())) n->setText(0, nodelabel::make(c.code, c.name));
+    if (QTreeWidgetItem* n = node(key)) n->setText(0, nodelabel::make(key, c.name));
     return true;
 }
 
 bool TForm_splb::deleteStep() {
-    const QString code = edt_bh_->text().trimmed();
+    const QString code = editor_->loadedKey();
     QString error;
     if (!catalog::deleteCategory(code, &error)) {
         msg::error(error, this);

@@ -26,6 +26,23 @@ DishRecord DishRecord::fromGrid(const ResultGrid* g, int row) {
 }
 
 namespace {
+// The number the box was given by the numbering, kept on the box itself so
+// that a change of category can tell it from a number typed by hand.
+const char* const kProposed = "proposedNumber";
+
+void setProposal(QLineEdit* number, const QString& proposal) {
+    number->setText(proposal);
+    number->setProperty(kProposed, proposal);
+}
+
+void forgetProposal(QLineEdit* number) { number->setProperty(kProposed, QString()); }
+
+// Whether the box holds a number of the numbering, not one typed or loaded.
+bool holdsProposal(const QLineEdit* number) {
+    const QString p = number->property(kProposed).toString();
+    return !p.isEmpty() && number->text().trimmed() == p;
+}
+
 QComboBox* combo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromUtf8(name));
@@ -67,6 +84,24 @@ DishFields DishFields::build(QWidget* parent, bool numberNote) {
     QWidget::setTabOrder(f.edt_mc, f.edt_dw);
     QWidget::setTabOrder(f.edt_dw, f.ctc);
     QWidget::setTabOrder(f.ctc, f.edt_sj);
+
+    // A proposed number belongs to the category it was made for: the number
+    // box is left (and the proposal made) by the very click that goes on to
+    // choose another category, so a change of category proposes again.
+    QLineEdit* number = f.edt_bh;
+    QComboBox* category = f.edt_lb;
+    QObject::connect(number, &QLineEdit::textEdited, number, [number] { forgetProposal(number); });
+    QObject::connect(category, &QComboBox::currentTextChanged, number, [number, category] {
+        if (!holdsProposal(number) || number->isReadOnly() || !number->isEnabled()) return;
+        number->clear();
+        forgetProposal(number);
+        const QString c = category->currentText().trimmed();
+        if (c.isEmpty()) return;
+        const catalog::NumberProposal p = catalog::proposeNumber(nodelabel::code(c));
+        // A full category or one that cannot be numbered is reported when the
+        // number box is left again.
+        if (p.kind == catalog::NumberProposal::Kind::Proposed) setProposal(number, p.number);
+    });
     return f;
 }
 
@@ -100,6 +135,7 @@ void DishFields::fill(const DishRecord& r) {
     edt_lb->setCurrentIndex(label.isEmpty() ? -1 : at);
     edt_lb->setEditText(label);
     edt_bh->setText(r.number);
+    forgetProposal(edt_bh);
     edt_mc->setText(r.name);
     edt_dw->setCurrentIndex(edt_dw->findText(r.unit));
     edt_dw->setEditText(r.unit);
@@ -109,6 +145,7 @@ void DishFields::fill(const DishRecord& r) {
 
 void DishFields::blank() {
     edt_bh->clear();
+    forgetProposal(edt_bh);
     edt_mc->clear();
     edt_dw->setCurrentIndex(-1);
     edt_dw->setEditText(QString());
@@ -116,13 +153,13 @@ void DishFields::blank() {
 }
 
 void DishFields::proposeNumber(QWidget* parent) {
-    if (!edt_bh->isEnabled() || !edt_bh->text().trimmed().isEmpty()) return;
+    if (!edt_bh->isEnabled() || edt_bh->isReadOnly() || !edt_bh->text().trimmed().isEmpty()) return;
     const QString category = edt_lb->currentText().trimmed();
     if (category.isEmpty()) return;
     const catalog::NumberProposal p = catalog::proposeNumber(nodelabel::code(category));
     switch (p.kind) {
     case catalog::NumberProposal::Kind::None: break;
-    case catalog::NumberProposal::Kind::Proposed: edt_bh->setText(p.number); break;
+    case catalog::NumberProposal::Kind::Proposed: setProposal(edt_bh, p.number); break;
     case catalog::NumberProposal::Kind::Full:
         msg::warn(catalog::kCategoryFull, parent);
         edt_lb->setFocus();

@@ -42,7 +42,8 @@ struct DishFields {
     // Blanks number, name, unit and price; category and "套菜" stay.
     void blank();
     // Leaving the number box: proposes the next number of the chosen category
-    // while the box is empty.
+    // while the box is empty. A proposal not typed over follows a later change
+    // of category (proposed again for the new one).
     void proposeNumber(QWidget* parent);
     // Shows the message of a refused or failed save and puts the focus where
     // the fault is. noCategoryText: the window's update says "菜品类别不能为空！".

@@ -118,6 +118,13 @@ Tform_spxx::Tform_spxx(QWidget* parent) : QWidget(parent) {
 
     connect(tv1_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* now, QTreeWidgetItem*) { chooseNode(now); });
+    // A click on the node already chosen changes nothing current, yet reads
+    // its dishes again (another till may have changed them).
+    tv1_->viewport()->installEventFilter(this);
+    connect(tv1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && item == currentAtPress_) chooseNode(item);
+        currentAtPress_ = nullptr;
+    });
     connect(grid_, &ResultGrid::rowClicked, this,
             [this](int) { editor_->choose([this] { return loadCurrent(); }); });
 
@@ -153,6 +160,7 @@ void Tform_spxx::buildLists() {
         }
         tv1_->addTopLevelItem(new QTreeWidgetItem({kOther}));
         tv1_->setCurrentItem(nullptr);
+        currentAtPress_ = nullptr;
     }
     f_.setLists(labels, catalog::unitNames());
 }
@@ -196,6 +204,8 @@ bool Tform_spxx::updateStep() {
     catalog::Dish d = f_.dish();
     d.keptCost = keptCost_;
     d.keptMemberPrice = keptMemberPrice_;
+    // The dish written is the one that was loaded, whatever the number box shows.
+    d.number = editor_->loadedKey();
     const catalog::DishSave r = catalog::updateDish(d);
     f_.report(r, this, QStringLiteral("菜品类别不能为空！"));
     if (r != catalog::DishSave::Ok) return false;
@@ -215,7 +225,7 @@ bool Tform_spxx::updateStep() {
 }
 
 bool Tform_spxx::deleteStep() {
-    const QString number = f_.edt_bh->text().trimmed();
+    const QString number = editor_->loadedKey();
     // The grid is put on the dish before the deleted one.
     int at = -1;
     for (int i = 0; i < grid_->rows(); ++i)
@@ -241,6 +251,9 @@ void Tform_spxx::addDishes() {
 
 void Tform_spxx::modifyDish() {
     if (!grid_->isOpen() || grid_->currentRowIndex() < 0) return;
+    // What the editor holds unsaved is settled first: afterwards it shows
+    // the dish as the dialog stored it.
+    if (!editor_->leaveCheck()) return;
     QString number;
     {
         Tform_spxx_tj d(Tform_spxx_tj::Mode::Modify, categoryLabels(), unitNames(),
@@ -249,7 +262,18 @@ void Tform_spxx::modifyDish() {
         number = d.number();
     }
     runGrid();
-    grid_->locate(QStringLiteral("spno"), number);
+    if (grid_->locate(QStringLiteral("spno"), number)) {
+        editor_->load([this] { return loadCurrent(); });
+    } else if (editor_->loadedKey() == number) {
+        // The dish left the list (another category): its old values must not
+        // stay in the editor to be saved back.
+        editor_->clear();
+    }
+}
+
+bool Tform_spxx::eventFilter(QObject* o, QEvent* e) {
+    if (o == tv1_->viewport() && e->type() == QEvent::MouseButtonPress) currentAtPress_ = tv1_->currentItem();
+    return QWidget::eventFilter(o, e);
 }
 
 void Tform_spxx::search() {

@@ -24,6 +24,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildLists();
@@ -48,4 +49,7 @@ private:
     catalog::Query query_;
     QString keptCost_;
     QString keptMemberPrice_;
+    // The node that was current when the mouse went down on the tree (only
+    // compared, never used).
+    QTreeWidgetItem* currentAtPress_ = nullptr;
 };

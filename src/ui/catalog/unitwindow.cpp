@@ -75,7 +75,7 @@ Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
     connect(tv1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (editor_->choose([this, item] { return loadNode(item); })) return;
         const QSignalBlocker quiet(tv1_);
-        tv1_->setCurrentItem(node(edt_bh_->text().trimmed()));
+        tv1_->setCurrentItem(node(editor_->loadedKey()));
     });
 
     buildTree();
@@ -128,33 +128,36 @@ bool Tform_spdw::insertStep() {
         msg::warn(QStringLiteral("该编码已存在！"), this);
         edt_bh_->setFocus();
         return false;
-    case catalog::SaveResult::Failed: break;
+    case catalog::SaveResult::Failed:
+    case catalog::SaveResult::Missing: break;
     }
     msg::warn(QStringLiteral("保存失败！"), this);
     return false;
 }
 
 bool Tform_spdw::updateStep() {
-    const catalog::Unit u{edt_bh_->text(), edt_mc_->text(), edt_bz_->text()};
-    if (catalog::updateUnit(u) != catalog::SaveResult::Ok) {
+    // The unit written is the one that was loaded, whatever the code box shows.
+    const QString key = editor_->loadedKey();
+    const catalog::Unit u{key, edt_mc_->text(), edt_bz_->text()};
+    if (catalog::updateUnit(key, u) != catalog::SaveResult::Ok) {
         msg::warn(QStringLiteral("保存失败！"), this);
         return false;
     }
     msg::warn(QStringLiteral("保存成功！"), this);
-    if (QTreeWidgetItem* n = node(u.code.trimmed())) n->setText(0, nodelabel::make(u.code, u.name));
+    if (QTreeWidgetItem* n = node(key)) n->setText(0, nodelabel::make(key, u.name));
     return true;
 }
 
 bool Tform_spdw::mayRemove() {
     // A code cannot go while codes of the next level still hang below it.
-    const catalog::UnitDeleteGuard g = catalog::unitDeleteGuard(edt_bh_->text());
+    const catalog::UnitDeleteGuard g = catalog::unitDeleteGuard(editor_->loadedKey());
     if (g == catalog::UnitDeleteGuard::None) return true;
     msg::warn(catalog::guardText(g), this);
     return false;
 }
 
 bool Tform_spdw::deleteStep() {
-    const QString code = edt_bh_->text().trimmed();
+    const QString code = editor_->loadedKey();
     QString error;
     if (!catalog::deleteUnit(code, &error)) {
         msg::error(error, this);

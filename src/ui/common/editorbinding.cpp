@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
+#include <QCoreApplication>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +30,12 @@ EditorBinding::EditorBinding(QWidget* window, RecordEditor::Steps steps) : QObje
         };
     }
     if (!steps.warn) steps.warn = [w](const QString& text) { msg::warn(text, w); };
+    if (!steps.key) steps.key = [this] { return keyBox_ ? keyBox_->text().trimmed() : QString(); };
+    auto told = std::move(steps.stateChanged);
+    steps.stateChanged = [this, told](RecordEditor::State s) {
+        lockKey();
+        if (told) told(s);
+    };
     editor_.setSteps(std::move(steps));
 }
 
@@ -52,21 +58,32 @@ void EditorBinding::watch(QCheckBox* box) {
 void EditorBinding::setKeyBox(QLineEdit* box) {
     keyBox_ = box;
     if (box) box->installEventFilter(this);
+    lockKey();
 }
 
 bool EditorBinding::eventFilter(QObject* o, QEvent* e) {
-    if (o == keyBox_ && editor_.keyLocked() && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool edits = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
-                           k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut) ||
-                           k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo) ||
-                           (!k->text().isEmpty() && k->text().at(0).isPrint());
-        if (edits) {
-            e->accept();
-            return e->type() == QEvent::KeyPress;  // the key of a stored record stays as it is
+    if (o != keyBox_ || !editor_.keyLocked()) return QObject::eventFilter(o, e);
+    // A read-only line edit still takes an input method's commit: the locked
+    // key box says it takes none and drops any that comes.
+    if (e->type() == QEvent::InputMethodQuery && !answering_) {
+        auto* q = static_cast<QInputMethodQueryEvent*>(e);
+        if (q->queries() & Qt::ImEnabled) {
+            // The box answers the other queries; ImEnabled is ours.
+            answering_ = true;
+            QCoreApplication::sendEvent(o, e);
+            answering_ = false;
+            q->setValue(Qt::ImEnabled, false);
+            return true;
         }
     }
+    if (e->type() == QEvent::InputMethod) return true;
     return QObject::eventFilter(o, e);
+}
+
+void EditorBinding::lockKey() {
+    // Read-only refuses every way in, not only typed keys; the screen's own
+    // load and clear still set the text.
+    if (keyBox_) keyBox_->setReadOnly(editor_.keyLocked());
 }
 
 void EditorBinding::connectButtons() {

@@ -5,7 +5,11 @@
 //    change of a watched combo box counts as editing;
 //  - what the screen itself puts into the boxes through load() and clear()
 //    does not;
-//  - keys typed into the key box are discarded while a stored record is shown;
+//  - the key box is read-only while a stored record is shown (Loaded or
+//    Changed), so no input of any kind (typing, paste, middle-click, drag and
+//    drop, an input method) can change the key of a stored record; and the
+//    editor remembers the key that was loaded, which update and delete steps
+//    use (loadedKey());
 //  - sp_add, sp_delete, cmbSave and sp_sx of the window (those it has) run
 //    新建, 删除, 保存 and 刷新;
 //  - questions and warnings go through the message boxes (common/messages.h).
@@ -27,6 +31,8 @@ public:
 
     RecordEditor& editor() { return editor_; }
     RecordEditor::State state() const { return editor_.state(); }
+    // The key of the stored record shown (see RecordEditor::loadedKey).
+    const QString& loadedKey() const { return editor_.loadedKey(); }
 
     void watch(QLineEdit* box);
     void watch(QComboBox* box);
@@ -51,8 +57,10 @@ public:
 
 private:
     void changed();
+    void lockKey();
 
     QWidget* window_;
     RecordEditor editor_;
     QLineEdit* keyBox_ = nullptr;
+    bool answering_ = false;  // the key box answering an input method query
 };

@@ -1,7 +1,12 @@
 #include "common/messages.h"
 
+#include "common/databasefiles.h"
+
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +20,43 @@ Handler* g_handler = nullptr;
 const QString kTitle = QStringLiteral("提示");
 
 QWidget* parentOr(QWidget* p) { return p ? p : QApplication::activeWindow(); }
+Answer box(Kind kind, const QString& text, QWidget* parent);
+
+// Icons and type names from the file name alone. The stock providers read the
+// first bytes of every listed file to guess its type; opening and closing the
+// database files that way would drop SQLite's locks (common/databasefiles.h).
+class NameOnlyIcons : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("文件夹");
+        const QMimeType t = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return t.comment().isEmpty() ? t.name() : t.comment();
+    }
+};
+
+// The program's own file dialog: never the desktop's native one (which
+// sniffs contents too), and listing with NameOnlyIcons.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const QString& title, const QString& filter) : QFileDialog(parent, title) {
+        setObjectName(QStringLiteral("fileDialog"));
+        setOption(QFileDialog::DontUseNativeDialog);
+        // The provider outlives every dialog: the model's gatherer thread may
+        // still be using it while the dialog is torn down.
+        static NameOnlyIcons icons;
+        setIconProvider(&icons);
+        setNameFilter(filter);
+    }
+};
+
+// A chosen file that is the database or one of its companions is refused.
+bool allowed(const QString& path, QWidget* parent) {
+    if (!dbfiles::isDatabaseFile(path)) return true;
+    box(Kind::Warning, dbfiles::refusedText(path), parent);
+    return false;
+}
 
 Answer box(Kind kind, const QString& text, QWidget* parent) {
     if (g_handler) return g_handler->ask(kind, kTitle, text);
@@ -87,20 +129,34 @@ bool input(const QString& title, const QString& prompt, QString* value, bool mas
 }
 
 bool openFile(const QString& title, const QString& filter, QString* path, QWidget* parent) {
-    if (g_handler) return g_handler->input(Kind::OpenFile, title, filter, path);
-    const QString f = QFileDialog::getOpenFileName(parentOr(parent), title, QString(), filter);
-    if (f.isEmpty()) return false;
+    QString f;
+    if (g_handler) {
+        if (!g_handler->input(Kind::OpenFile, title, filter, &f)) return false;
+    } else {
+        FileDialog d(parentOr(parent), title, filter);
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setFileMode(QFileDialog::ExistingFile);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+        f = d.selectedFiles().constFirst();
+    }
+    if (f.isEmpty() || !allowed(f, parent)) return false;
     if (path) *path = f;
     return true;
 }
 
 bool saveFile(const QString& title, const QString& proposed, const QString& filter, QString* path, QWidget* parent) {
+    QString f = proposed;
     if (g_handler) {
-        if (path) *path = proposed;
-        return g_handler->input(Kind::SaveFile, title, filter, path);
+        if (!g_handler->input(Kind::SaveFile, title, filter, &f)) return false;
+    } else {
+        FileDialog d(parentOr(parent), title, filter);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        if (!proposed.isEmpty()) d.selectFile(proposed);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+        f = d.selectedFiles().constFirst();
     }
-    const QString f = QFileDialog::getSaveFileName(parentOr(parent), title, proposed, filter);
-    if (f.isEmpty()) return false;
+    if (f.isEmpty() || !allowed(f, parent)) return false;
     if (path) *path = f;
     return true;
 }

@@ -5,10 +5,29 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
 
 namespace numericentry {
 
 namespace {
+// What a box may hold whatever way the text came in: digits and, where
+// allowed, one ".". QLineEdit asks it for every edit except setText().
+class CharactersOnly : public QValidator {
+public:
+    CharactersOnly(QObject* parent, bool point) : QValidator(parent), point_(point) {}
+    State validate(QString& text, int&) const override {
+        int points = 0;
+        for (const QChar c : text) {
+            if (c == QLatin1Char('.') && point_ && ++points == 1) continue;
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    bool point_;
+};
+
 class Filter : public QObject {
 public:
     using QObject::QObject;
@@ -40,6 +59,12 @@ void install(QLineEdit* box) {
     if (!box) return;
     box->installEventFilter(new Filter(box));
     box->setContextMenuPolicy(Qt::NoContextMenu);  // no pasting from the menu
+    box->setValidator(new CharactersOnly(box, true));
+}
+
+void installDigits(QLineEdit* box) {
+    if (!box) return;
+    box->setValidator(new CharactersOnly(box, false));
 }
 
 }  // namespace numericentry

@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,24 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The card-number boxes take digits and Backspace only; keys that type
-// nothing (arrows, Delete, shortcuts) pass.
-class DigitKeys : public QObject {
-public:
-    explicit DigitKeys(QLineEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (o != box_ || e->type() != QEvent::KeyPress) return false;
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        if (t.size() != 1 || t[0].unicode() < 0x20 || t[0].unicode() == 0x7f) return false;
-        return !(t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9'));
-    }
-
-private:
-    QLineEdit* box_;
-};
 
 QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -195,7 +176,8 @@ Tform_qtsz::Tform_qtsz(QWidget* parent) : QWidget(parent) {
     root->addLayout(buttons);
     root->addStretch();
 
-    for (QLineEdit* e : {edt_ks, edt_ws, edt_czks, edt_czws}) new DigitKeys(e);
+    // The card-number positions and lengths hold digits only, however typed or pasted.
+    for (QLineEdit* e : {edt_ks, edt_ws, edt_czks, edt_czws}) numericentry::installDigits(e);
     for (QLineEdit* e : {edt_ml, Edit1}) numericentry::install(e);
 
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_qtsz::BitBtn2Click);
