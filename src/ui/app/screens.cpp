@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "calendar/calendarwindow.h"
 #include "catalog/tform_spdw.h"
 #include "catalog/tform_splb.h"
 #include "catalog/tform_spxx.h"
@@ -42,6 +43,7 @@ void registerAll() {
     add("Tform_qtsz", Kind::Child, [](QWidget* p) { return new Tform_qtsz(p); });
     add("Tform_help", Kind::Modal, [](QWidget* p) { return new Tform_help(p); });
     add("Tform_czk_qt", Kind::Modal, [](QWidget* p) { return new Tform_czk_qt(p); });
+    add("TForm2", Kind::Child, [](QWidget* p) { return new TForm2(p); });
     add("Tform_lscx", Kind::Modal, [](QWidget* p) {
         // Opened from the cashier screen: its copy of the front-desk settings.
         if (auto* pos = qobject_cast<Tform_pos*>(p)) return new Tform_lscx(pos->settings(), p);
