@@ -52,6 +52,7 @@ private slots:
     void hint();
     void longFestivalTextIsCut();
     void fontsFitTheirAreas();
+    void escapeCloses();
 };
 
 void TestCalendarWindow::opensOnToday()
@@ -264,6 +265,14 @@ void TestCalendarWindow::fontsFitTheirAreas()
                      bigger.height() > k.box.height(),
                  qPrintable(k.sample));
     }
+}
+
+void TestCalendarWindow::escapeCloses()
+{
+    Window w(QDate(2024, 2, 20));
+    QVERIFY(w.cal);
+    QTest::keyClick(w.cal, Qt::Key_Escape);
+    QVERIFY(!w.form.isVisible());
 }
 
 QTEST_MAIN(TestCalendarWindow)
