@@ -15,7 +15,7 @@ using calendar::Move;
 
 namespace {
 
-// Faces that look the part on a Linux desktop: a heavy sans for numbers and
+// Faces that suit the calendar on a Linux desktop: a heavy sans for numbers and
 // the title, the CJK face the program uses for Chinese, a serif for the big
 // month number behind the days.
 const QString kHeavySans = QStringLiteral("DejaVu Sans");
