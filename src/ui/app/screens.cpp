@@ -2,20 +2,21 @@
 #include "app/logindialog.h"
 #include "app/mainwindow.h"
 #include "app/session.h"
-#include "catalog/componentlookup.h"
-#include "catalog/unitwindow.h"
+#include "calendar/calendarwindow.h"
 #include "catalog/categorywindow.h"
+#include "catalog/componentlookup.h"
 #include "catalog/dishwindow.h"
 #include "catalog/setmealwindow.h"
+#include "catalog/unitwindow.h"
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/checkoutdialog.h"
 #include "frontdesk/dishremarks.h"
 #include "frontdesk/frontdesksettings.h"
 #include "frontdesk/holdwindow.h"
-#include "frontdesk/membercarddialog.h"
-#include "frontdesk/receipthistorydialog.h"
 #include "frontdesk/keyhelp.h"
+#include "frontdesk/membercarddialog.h"
 #include "frontdesk/prepaidcarddialog.h"
+#include "frontdesk/receipthistorydialog.h"
 #include "frontdesk/setmealpicker.h"
 #include "frontdesk/tablenumberdialog.h"
 #include "frontdesk/waiterpicker.h"
@@ -85,6 +86,7 @@ void registerAll() {
     add("Tform_qtsz", Kind::Child, [](QWidget* p) { return new Tform_qtsz(p); });
     add("Tform_help", Kind::Modal, [](QWidget* p) { return new Tform_help(p); });
     add("Tform_czk_qt", Kind::Modal, [](QWidget* p) { return new Tform_czk_qt(p); });
+    add("TForm2", Kind::Child, [](QWidget* p) { return new TForm2(p); });
     add("Tform_lscx", Kind::Modal, [](QWidget* p) {
         // Opened from the cashier screen: its copy of the front-desk settings.
         if (auto* pos = qobject_cast<Tform_pos*>(p)) return new Tform_lscx(pos->settings(), p);
