@@ -8,6 +8,7 @@
 #include "frontdesk/lscx.h"
 #include "frontdesk/help.h"
 #include "frontdesk/czk_qt.h"
+#include "exchange/exchangewindow.h"
 
 #include <QHash>
 
@@ -42,6 +43,7 @@ void registerAll() {
     add("Tform_qtsz", Kind::Child, [](QWidget* p) { return new Tform_qtsz(p); });
     add("Tform_help", Kind::Modal, [](QWidget* p) { return new Tform_help(p); });
     add("Tform_czk_qt", Kind::Modal, [](QWidget* p) { return new Tform_czk_qt(p); });
+    add("Tform_xz", Kind::Modal, [](QWidget* p) { return new Tform_xz(p); });
     add("Tform_lscx", Kind::Modal, [](QWidget* p) {
         // Opened from the cashier screen: its copy of the front-desk settings.
         if (auto* pos = qobject_cast<Tform_pos*>(p)) return new Tform_lscx(pos->settings(), p);
