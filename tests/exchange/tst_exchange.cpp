@@ -157,7 +157,9 @@ private slots:
     }
     void cleanupTestCase() { server_.stop(); }
     void init() {
-        if (!skipWhy_.isEmpty()) QSKIP(qPrintable(skipWhy_));
+        // Only the settings rows do without a head office.
+        if (!skipWhy_.isEmpty() && QLatin1String(QTest::currentTestFunction()) != "headOfficeEnteredInSettings")
+            QSKIP(qPrintable(skipWhy_));
     }
 
     void salesMoveWithPoints_data() {
