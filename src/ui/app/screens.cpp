@@ -8,6 +8,7 @@
 #include "catalog/dishwindow.h"
 #include "catalog/setmealwindow.h"
 #include "catalog/unitwindow.h"
+#include "exchange/exchangewindow.h"
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/checkoutdialog.h"
 #include "frontdesk/dishremarks.h"
@@ -87,6 +88,13 @@ void registerAll() {
     add("Tform_help", Kind::Modal, [](QWidget* p) { return new Tform_help(p); });
     add("Tform_czk_qt", Kind::Modal, [](QWidget* p) { return new Tform_czk_qt(p); });
     add("TForm2", Kind::Child, [](QWidget* p) { return new TForm2(p); });
+    add("Tform_xz", Kind::Modal, [](QWidget* p) {
+        auto* w = new Tform_xz(p);
+        // Opened from the cashier screen, the exchange rebuilds its category pad.
+        if (auto* pos = qobject_cast<Tform_pos*>(p))
+            w->setStripRebuilder([pos](const exchange::CategoryRows& rows) { pos->rebuildCategoryPad(rows); });
+        return w;
+    });
     add("Tform_lscx", Kind::Modal, [](QWidget* p) {
         // Opened from the cashier screen: its copy of the front-desk settings.
         if (auto* pos = qobject_cast<Tform_pos*>(p)) return new Tform_lscx(pos->settings(), p);

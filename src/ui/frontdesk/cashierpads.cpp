@@ -21,24 +21,28 @@ enum PadRole { NumberRole = Qt::UserRole + 1, NameRole, PriceRole };
 // ---- Pads ------------------------------------------------------------------
 
 void Tform_pos::loadCategories() {
+    const db::Result r = db::query(QStringLiteral("select lbno,lbmc from splb_info order by lbno"));
+    QList<QPair<QString, QString>> rows;
+    if (!r.ok()) msg::error(r.error(), this);
+    else
+        for (int i = 0; i < r.size(); ++i) rows.append({r.value(i, "lbno"), r.value(i, "lbmc")});
+    rebuildCategoryPad(rows);
+}
+
+void Tform_pos::rebuildCategoryPad(const QList<QPair<QString, QString>>& rows) {
     sg_lb->clear();
     sg_lb->setRowCount(1);
     sg_lb->setColumnCount(0);
     sg_lb->horizontalHeader()->setDefaultSectionSize(54);
     sg_lb->verticalHeader()->setDefaultSectionSize(54);
     edt_lbmc->clear();
-    const db::Result r = db::query(QStringLiteral("select lbno,lbmc from splb_info order by lbno"));
-    if (!r.ok()) {
-        msg::error(r.error(), this);
-        return;
-    }
-    const int n = r.size();
+    const int n = int(rows.size());
     if (n == 0) return;
     sg_lb->setColumnCount(n + 1);
     QString names;
     for (int i = 0; i < n; ++i) {
-        const QString lbno = r.value(i, "lbno").trimmed();
-        const QString lbmc = r.value(i, "lbmc").trimmed();
+        const QString lbno = rows[i].first.trimmed();
+        const QString lbmc = rows[i].second.trimmed();
         names += lbno + QLatin1Char(':') + lbmc + QLatin1Char('.');
         auto* item = new QTableWidgetItem(padtext::categoryCell(lbno, lbmc));
         item->setData(NumberRole, lbno);

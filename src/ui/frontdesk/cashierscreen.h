@@ -64,6 +64,9 @@ public:
     void Recalc();
     // Fills the dish pad with the dishes of the selected category.
     void FillDishPad();
+    // Rebuilds the category pad sg_lb and edt_lbmc from (lbno, lbmc) rows, as
+    // the opening does; the exchange hands it the head office's categories.
+    void rebuildCategoryPad(const QList<QPair<QString, QString>>& rows);
     // This sale's member points (integer text).
     QString SalePoints() const;
 

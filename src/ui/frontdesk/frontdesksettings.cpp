@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/numericbox.h"
 #include "devices/printers.h"
+#include "exchange/headofficefields.h"
 #include "frontdesk/frontsettings.h"
 
 #include <QButtonGroup>
@@ -158,6 +159,7 @@ Tform_qtsz::Tform_qtsz(QWidget* parent) : QWidget(parent) {
     probe->setObjectName(QStringLiteral("btn_cdcs"));
     kitchenRow->addWidget(probe);
     fAdmin->addRow(QStringLiteral("本机厨打打印机"), kitchenRow);
+    headOffice_ = new HeadOfficeFields(fAdmin, g_admin);
     root->addWidget(g_admin);
     connect(probe, &QPushButton::clicked, this, [this] {
         QString detail;
@@ -197,9 +199,11 @@ void Tform_qtsz::FormShow() {
     if (admin) {
         edt_xpdyj->setText(devices::receiptTarget());
         edt_cddyj->setText(devices::kitchenTarget());
+        headOffice_->load();
     } else {
         edt_xpdyj->clear();
         edt_cddyj->clear();
+        headOffice_->clear();
     }
 
     frontsettings::Values v;
@@ -265,6 +269,7 @@ void Tform_qtsz::BitBtn2Click() {
     if (admin) {
         devices::setReceiptTarget(edt_xpdyj->text());
         devices::setKitchenTarget(edt_cddyj->text());
+        headOffice_->save();
         edt_qcmm->clear();
         edt_bdmm->clear();
     }

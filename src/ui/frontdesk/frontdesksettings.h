@@ -10,6 +10,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class HeadOfficeFields;
 
 class Tform_qtsz : public QWidget {
     Q_OBJECT
@@ -51,6 +52,7 @@ private:
     QLineEdit* edt_bdmm = nullptr;   // reprint password (new value)
     QLineEdit* edt_xpdyj = nullptr;  // receipt printer of this machine
     QLineEdit* edt_cddyj = nullptr;  // kitchen printer of this machine
+    HeadOfficeFields* headOffice_ = nullptr;  // where the head office is
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn4 = nullptr;
 };
