@@ -7,7 +7,7 @@
 #include "exchange/exchangerun.h"
 #include "exchange/exchangewindow.h"
 #include "exchange/headofficefields.h"
-#include "frontdesk/qtsz.h"
+#include "frontdesk/frontdesksettings.h"
 #include "support/headofficeserver.h"
 #include "support/modal.h"
 #include "support/testdb.h"
