@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <QLoggingCategory>
+#include <QThread>
 #include <list>
 #include <memory>
 #include <optional>
@@ -108,6 +109,8 @@ CachedStatement* cachedStatement(const QString& sql) {
 
 // ---- Errors: a plain reason for the cashier, the raw text for the log -----
 
+constexpr const char* kBusyReason = "数据库忙，请稍后再试";
+
 bool sqliteCode(const QSqlError& e, std::initializer_list<int> codes) {
     bool ok = false;
     const int c = e.nativeErrorCode().toInt(&ok);
@@ -140,7 +143,7 @@ QString plainReason(const QSqlError& e) {
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001") ||
         low.contains(QLatin1String("database is locked")) || low.contains(QLatin1String("table is locked")) ||
         (g_engine == Engine::SQLite && sqliteCode(e, {5, 6})))
-        return QStringLiteral("数据库忙，请稍后再试");
+        return QString::fromUtf8(kBusyReason);
     // Otherwise the database's own first line, without its severity word,
     // detail lines or the driver's words.
     QString line = e.databaseText().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -286,7 +289,10 @@ Result run(const QString& sql, const QVariantList& binds, bool rowsWanted) {
         bool again = false;
         if (connectionGone()) {
             if (reconnect()) again = true;
-        } else if (result == Run::FailedCached) {
+        } else if (result == Run::FailedCached && g_engine == Engine::PostgreSQL) {
+            // PostgreSQL refuses a kept plan whose table another program
+            // changed; SQLite prepares such a statement again by itself (and
+            // a busy SQLite file has already been waited for).
             again = true;
         }
         if (again) {
@@ -355,9 +361,17 @@ bool open(const Config& config, QString* error) {
         QString e;
         // FULL: a sale is on the disk when its commit returns, so neither a
         // crash of the program nor a power cut loses a recorded sale.
-        if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, &e)) why = e;
-        else if (!exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, &e)) why = e;
-        else if (!exec(QStringLiteral("PRAGMA foreign_keys=OFF"), {}, &e)) why = e;
+        // Switching a new file to WAL needs it alone for a moment and does
+        // not wait by itself when another program opens it at the same time.
+        for (int attempt = 0; !exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, &e); ++attempt) {
+            if (e != QString::fromUtf8(kBusyReason) || attempt >= 100) {
+                why = e;
+                break;
+            }
+            QThread::msleep(50);
+        }
+        if (why.isEmpty() && !exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, &e)) why = e;
+        if (why.isEmpty() && !exec(QStringLiteral("PRAGMA foreign_keys=OFF"), {}, &e)) why = e;
     }
     if (why.isEmpty()) {
         QString e;

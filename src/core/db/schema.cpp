@@ -84,9 +84,17 @@ QString typed(QString sql) {
 }
 
 bool probeAndRepair(const char* probe, std::initializer_list<const char*> repair) {
-    if (db::probe(QString::fromUtf8(probe))) return true;
-    for (const char* r : repair)
-        if (!db::exec(typed(QString::fromUtf8(r)))) return false;
+    const QString p = QString::fromUtf8(probe);
+    if (db::probe(p)) return true;
+    bool first = true;
+    for (const char* r : repair) {
+        if (!db::exec(typed(QString::fromUtf8(r)))) {
+            // Another program made the same repair a moment earlier (and goes
+            // on with the rest of it).
+            return first && db::probe(p);
+        }
+        first = false;
+    }
     return true;
 }
 
