@@ -8,6 +8,7 @@
 #include "common/databasefiles.h"
 #include "db/db.h"
 #include "devices/printers.h"
+#include "frontdesk/printing.h"
 #include "support/filelocks.h"
 #include "support/modal.h"
 #include "support/testdb.h"
@@ -104,6 +105,8 @@ private slots:
     void childWindowsOpenOnce();
     void startUpRemovesCrashLeftovers_data() { testdb::addRows(); }
     void startUpRemovesCrashLeftovers();
+    void startUpAppliesStoredPrintSwitch_data();
+    void startUpAppliesStoredPrintSwitch();
 };
 
 void tst_mainwindow::startUpRemovesCrashLeftovers() {
@@ -260,8 +263,10 @@ void tst_mainwindow::loginStatementFailureEndsProgram() {
     TestEnv env;
     TestDb tdb;
     START_TEST_DB(tdb);
+    // A users' table the login statement cannot read (a missing table would be
+    // made again at the start).
     QVERIFY(db::exec(QStringLiteral("DROP TABLE userinfo")));
-    QVERIFY(db::exec(QStringLiteral("CREATE TABLE userinfo_old (x TEXT)")));  // keep the database non-empty
+    QVERIFY(db::exec(QStringLiteral("CREATE TABLE userinfo (x TEXT)")));
     Tform_main w;
     answerLogin(nullptr, QStringLiteral("1001"), QString());
     w.startUp();
@@ -471,6 +476,32 @@ void tst_mainwindow::childWindowsOpenOnce() {
     // Items whose screens do not exist yet open nothing.
     w.run(QStringLiteral("Tform_not_built"));
     QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+}
+
+void tst_mainwindow::startUpAppliesStoredPrintSwitch_data() {
+    QTest::addColumn<QVariant>("stored");  // pos_set.dykg; invalid: the new database as made
+    QTest::addColumn<bool>("off");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << QVariant() << false; }, "new database");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << QVariant(QStringLiteral(" 关 ")) << true; }, "off");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << QVariant(QStringLiteral("")) << false; }, "on");
+}
+
+// The start-up reads the print switch stored in pos_set, and the front desk's
+// printing follows it.
+void tst_mainwindow::startUpAppliesStoredPrintSwitch() {
+    QFETCH(QVariant, stored);
+    QFETCH(bool, off);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    if (stored.isValid()) QVERIFY(db::exec(QStringLiteral("update pos_set set dykg=?"), {stored}));
+    db::close();
+    session().dyj = off ? QString() : QStringLiteral("关");  // the opposite of what is stored
+    Tform_main w;
+    answerLogin(nullptr, QStringLiteral("1001"), QString());
+    QVERIFY(w.startUp());
+    QCOMPARE(session().dyj, off ? QStringLiteral("关") : QString());
+    QCOMPARE(printing::printingOff(), off);
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -37,6 +37,12 @@ private slots:
     void accessCodeIsASetting_data() { testdb::addRows(); }
     void accessCodeIsASetting();
     void unopenableDatabases();
+    void probesReadNoRow_data();
+    void probesReadNoRow();
+    void textColumnsTakeAnyLength_data();
+    void textColumnsTakeAnyLength();
+    void lookupsUseAnIndex_data();
+    void lookupsUseAnIndex();
 };
 
 void tst_db::newDatabaseHasWholeSchema() {
@@ -77,6 +83,8 @@ void tst_db::newDatabaseHasWholeSchema() {
     QVERIFY(db::open(db::configFromSettings()));
     QCOMPARE(db::scalar(QStringLiteral("select count(*) from userinfo")), QStringLiteral("1"));
     if (!tdb.isPostgres()) QVERIFY(QFile::exists(env.path(QStringLiteral("数据库.db"))));
+    // A recorded sale is on the disk when its commit returns.
+    if (!tdb.isPostgres()) QCOMPARE(db::scalar(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
 }
 
 void tst_db::valuesComeBackAsScreenTexts() {
@@ -315,6 +323,141 @@ void tst_db::unopenableDatabases() {
     machine::setValue(QStringLiteral("database/port"), 1);
     QVERIFY(!startup::openDatabase(&why));
     QVERIFY(!db::isOpen());
+}
+
+void tst_db::probesReadNoRow_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("upgrade");
+    const char* const cases[][2] = {{"hyk_info", "zt"},  {"pos_set", "dykg"},     {"pos_set", "cdlx"},
+                                    {"pos_set", "jzcd"}, {"pos_saleflow", "cdbz"}, {"cpbz", "lbmc"}};
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << cases[i][0] << cases[i][1] << i; },
+                        cases[i][1]);
+}
+
+// Each upgrade's probe finds a present column without reading a row (the
+// rows of the table below fail when read, as a huge sale table would cost),
+// and finds a missing one.
+void tst_db::probesReadNoRow() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, upgrade);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    bool (*const upgrades[])() = {schema::upgradeMemberCardStatus, schema::upgradePrintSwitch,
+                                  schema::upgradeKitchenTicketType, schema::upgradeCheckoutKitchen,
+                                  schema::upgradeKitchenMark,       schema::upgradeDishRemarks};
+    const auto probe = upgrades[upgrade];
+    // Present, with a row that cannot be read: a view whose column fails.
+    QVERIFY(db::exec(QStringLiteral("create table unreadable(n INTEGER)")));
+    QVERIFY(db::exec(QStringLiteral("insert into unreadable(n) values(%1)")
+                         .arg(tdb.isPostgres() ? QStringLiteral("0") : QStringLiteral("-9223372036854775807-1"))));
+    const QString failing = tdb.isPostgres() ? QStringLiteral("1/n") : QStringLiteral("abs(n)");
+    QVERIFY(!db::query(QStringLiteral("select %1 from unreadable").arg(failing)).ok());
+    QVERIFY(db::exec(QStringLiteral("DROP TABLE %1").arg(table)));
+    QVERIFY(db::exec(QStringLiteral("create view %1 as select %2 as %3 from unreadable").arg(table, failing, column)));
+    QVERIFY(probe());  // a repair on a view would fail
+    QVERIFY(db::exec(QStringLiteral("DROP VIEW %1").arg(table)));
+
+    // Missing: the repair adds it.
+    QVERIFY(db::exec(QStringLiteral("create table %1(other TEXT)").arg(table)));
+    QVERIFY(!db::probe(QStringLiteral("select %1 from %2 where 1=0").arg(column, table)));
+    if (table == QLatin1String("cpbz")) QVERIFY(db::exec(QStringLiteral("DROP TABLE cpbz")));
+    QVERIFY(probe());
+    QVERIFY(db::probe(QStringLiteral("select %1 from %2 where 1=0").arg(column, table)));
+}
+
+void tst_db::textColumnsTakeAnyLength_data() {
+    QTest::addColumn<bool>("olderDatabase");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << false; }, "new");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << true; }, "older");
+}
+
+// One engine never refuses what the other stores: no text column is limited.
+void tst_db::textColumnsTakeAnyLength() {
+    QFETCH(bool, olderDatabase);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    const char* const columns[][2] = {{"pos_set", "cdlx"}, {"pos_set", "jzcd"}, {"pos_set", "dykg"},
+                                      {"pos_saleflow", "cdbz"}, {"hyk_info", "zt"}, {"cpbz", "lbno"},
+                                      {"cpbz", "lbmc"}, {"cpbz", "lbbz"}};
+    if (olderDatabase && tdb.isPostgres()) {
+        // As an older version made them; opened again, they become TEXT.
+        for (const auto& c : columns)
+            QVERIFY(db::exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(30)").arg(c[0], c[1])));
+        db::close();
+        QVERIFY(db::open(db::configFromSettings()));
+    }
+    const QString longText = QString(120, QChar(0x8fa3));  // 辣 x 120
+    QVERIFY(db::exec(QStringLiteral("insert into cpbz(lbno,lbmc,lbbz) values(?,?,?)"), {longText, longText, longText}));
+    QVERIFY(db::exec(QStringLiteral("insert into hyk_info(hykno,zt) values(?,?)"), {"001", longText}));
+    QVERIFY(db::exec(QStringLiteral("insert into pos_saleflow(sheetno,idno,cdbz) values(?,?,?)"), {"88", 1, longText}));
+    QVERIFY(db::exec(QStringLiteral("update pos_set set cdlx=?,jzcd=?,dykg=?"), {longText, longText, longText}));
+    for (const auto& c : columns)
+        QCOMPARE(db::scalar(QStringLiteral("select %1 from %2").arg(c[1], c[0])), longText);
+}
+
+void tst_db::lookupsUseAnIndex_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("binds");
+    const char* const cases[][2] = {
+        {"dish by number or barcode",
+         "select a.tc,a.spno,a.tiaoma,a.spmc,a.sj,a.lbno,a.jj,a.hyj,b.cd,b.zf,c.jfbl from spxx_info a inner join"
+         " splb_info b on a.lbno=b.lbno left join lbjf c on c.lbno=a.lbno where a.spno=? or a.tiaoma=?"
+         " order by case when a.spno=? then 0 else 1 end limit 1"},
+        {"special prices of the day", "select sheetno,sptj from tjd_pos where spno=? and ksdate<=? and jsdate>=?"},
+        {"set meal components", "select a.cfno,b.spmc,a.sl,c.cd,c.zf from spxx_info b,tccf a,splb_info c where"
+                                " a.cfno=b.spno and b.lbno=c.lbno and a.spno=?"},
+        {"set meals", "select * from spxx_info where tc='1'"},
+        {"dishes of a category", "select * from spxx_info where lbno=?"},
+        {"category", "select * from splb_info where lbno=?"},
+        {"member card", "select * from hyk_info where hykno=?"},
+        {"member points", "select dqjf from hyk_fen where hykno=?"},
+        {"wallet", "select * from czk_info where czkno=?"},
+        {"sheet", "select * from pos_payflow where sheetno=?"},
+        {"sheet lines", "select * from pos_saleflow where sheetno=?"},
+        {"waiter", "select * from ywy_info where userid=?"},
+        {"user", "select * from userinfo where userid=?"},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromUtf8(c[1]);
+        testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << sql << int(sql.count(QLatin1Char('?'))); },
+                        c[0]);
+    }
+}
+
+// The lookups the front desk runs per key press or window open never read a
+// whole table: their plans find rows through a key or an index.
+void tst_db::lookupsUseAnIndex() {
+    QFETCH(QString, sql);
+    QFETCH(int, binds);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVariantList values;
+    for (int i = 0; i < binds; ++i) values << QStringLiteral("2026-12-12");
+    if (tdb.isPostgres()) {
+        // Tiny tables are read whole by choice; forbid that to see whether
+        // an index could serve.
+        QVERIFY(db::exec(QStringLiteral("set enable_seqscan=off")));
+        // EXPLAIN cannot be prepared with parameters: the value goes in as a literal.
+        const db::Result plan = db::query(QStringLiteral("explain ") + QString(sql).replace(QLatin1Char('?'), QStringLiteral("'2026-12-12'")));
+        QVERIFY2(plan.ok(), qPrintable(plan.error()));
+        for (int i = 0; i < plan.size(); ++i)
+            QVERIFY2(!plan.value(i, 0).contains(QLatin1String("Seq Scan")), qPrintable(plan.value(i, 0)));
+        QVERIFY(db::exec(QStringLiteral("set enable_seqscan=on")));
+    } else {
+        const db::Result plan = db::query(QStringLiteral("explain query plan ") + sql, values);
+        QVERIFY2(plan.ok(), qPrintable(plan.error()));
+        QVERIFY(!plan.isEmpty());
+        for (int i = 0; i < plan.size(); ++i) {
+            const QString step = plan.value(i, QStringLiteral("detail"));
+            QVERIFY2(!step.startsWith(QLatin1String("SCAN ")), qPrintable(step));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_db)

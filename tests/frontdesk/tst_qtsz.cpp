@@ -4,9 +4,12 @@
 #include "app/accesscodes.h"
 #include "app/screens.h"
 #include "app/session.h"
+#include "app/startup.h"
 #include "db/db.h"
 #include "devices/printers.h"
 #include "frontdesk/frontdesksettings.h"
+#include "frontdesk/possettings.h"
+#include "frontdesk/printing.h"
 #include "support/inputroutes.h"
 #include "support/modal.h"
 #include "support/testdb.h"
@@ -60,6 +63,8 @@ private slots:
     void otherInputKeepsTheRules();
     void administratorSettings_data() { testdb::addRows(); }
     void administratorSettings();
+    void showsWhatTheTillDoes_data();
+    void showsWhatTheTillDoes();
 };
 
 void tst_qtsz::registered() {
@@ -307,6 +312,78 @@ void tst_qtsz::administratorSettings() {
     save(&w);
     QVERIFY(accesscodes::check(accesscodes::Code::SalesPurge, QStringLiteral("000111")));
     QVERIFY(accesscodes::check(accesscodes::Code::Reprint, QStringLiteral("5678")));
+}
+
+void tst_qtsz::showsWhatTheTillDoes_data() {
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<bool>("printingOff");
+    const auto rows = [](const char* name, const QStringList& setup, bool off) {
+        testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << setup << off; }, name);
+    };
+    // A new database prints, with one kitchen ticket for all dishes.
+    rows("new database", {}, false);
+    rows("upgraded, values null", {"update pos_set set cdlx=null,dykg=null"}, false);
+    rows("upgraded, values empty", {"update pos_set set cdlx='',dykg=''"}, false);
+    // Columns added by the upgrades start as one ticket and printing off.
+    rows("upgraded, columns missing", {"ALTER TABLE pos_set DROP COLUMN cdlx", "ALTER TABLE pos_set DROP COLUMN dykg"},
+         true);
+}
+
+// 前台设置 shows the kitchen ticket type and the print switch as the till
+// applies them, and 保存 untouched changes nothing the till does.
+void tst_qtsz::showsWhatTheTillDoes() {
+    QFETCH(QStringList, setup);
+    QFETCH(bool, printingOff);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    for (const QString& s : setup) QVERIFY2(db::exec(s), qPrintable(s));
+    const orderline::Lines lines = [] {
+        orderline::Lines out;
+        for (const char* no : {"101", "205"}) {
+            orderline::Line l = orderline::emptyLine();
+            l[orderline::DishNo] = QString::fromLatin1(no);
+            l[orderline::Name] = QStringLiteral("菜");
+            l[orderline::Quantity] = QStringLiteral("1");
+            l[orderline::Kitchen] = QStringLiteral("厨打");
+            out << l;
+        }
+        return out;
+    }();
+    const QDateTime at(QDate(2026, 12, 12), QTime(12, 0));
+    struct Till {
+        QByteArray kitchen;
+        QString dyj;
+        frontdesk::PosSettings settings;
+    };
+    const auto till = [&] {
+        Till t;
+        t.settings.load();
+        t.kitchen = printing::KitchenTicketBytes(lines, QString(), t.settings.cdlx, at);
+        startup::readPrintSwitch();
+        t.dyj = session().dyj;
+        return t;
+    };
+
+    Tform_qtsz w;
+    const Till before = till();
+    const bool perCategory = before.kitchen == printing::KitchenTicketBytes(lines, QString(), QStringLiteral("按类别厨打"), at);
+    QVERIFY(perCategory || before.kitchen == printing::KitchenTicketBytes(lines, QString(), QStringLiteral("统一厨打"), at));
+    QCOMPARE(checked(&w, "r_cd2"), perCategory);
+    QCOMPARE(checked(&w, "r_cd1"), !perCategory);
+    QCOMPARE(before.dyj == QStringLiteral("关"), printingOff);
+    QCOMPARE(checked(&w, "c_dykg"), printingOff);
+
+    save(&w);
+    QCOMPARE(env.messages.last(), QStringLiteral("保存成功！"));
+    const Till after = till();
+    QCOMPARE(after.kitchen, before.kitchen);
+    QCOMPARE(after.dyj, before.dyj);
+    const auto& a = after.settings;
+    const auto& b = before.settings;
+    QCOMPARE((QStringList{a.ym, a.yj1, a.yj2, a.yj3, a.fenset, a.maxml, a.jzcd}),
+             (QStringList{b.ym, b.yj1, b.yj2, b.yj3, b.fenset, b.maxml, b.jzcd}));
+    QCOMPARE(a.printye == QStringLiteral("打印"), b.printye == QStringLiteral("打印"));
 }
 
 QTEST_MAIN(tst_qtsz)

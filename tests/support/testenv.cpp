@@ -35,6 +35,10 @@ TestEnv::TestEnv() {
     hadXdg_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     oldXdg_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    // The program's log (per-user data folder) goes to the same temporary place.
+    hadXdgData_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    oldXdgData_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (config_.path() + QStringLiteral("/data")).toLocal8Bit());
     oldHandler_ = msg::setHandler(&messages);
     desktop::setOpenFileHook([this](const QString& p) {
         openedFiles << p;
@@ -53,6 +57,8 @@ TestEnv::~TestEnv() {
     QDir::setCurrent(oldCwd_);
     if (hadXdg_) qputenv("XDG_CONFIG_HOME", oldXdg_);
     else qunsetenv("XDG_CONFIG_HOME");
+    if (hadXdgData_) qputenv("XDG_DATA_HOME", oldXdgData_);
+    else qunsetenv("XDG_DATA_HOME");
 }
 
 QString TestEnv::configDir() const { return machine::configDir(); }

@@ -59,5 +59,7 @@ private:
     QString oldCwd_;
     QByteArray oldXdg_;
     bool hadXdg_ = false;
+    QByteArray oldXdgData_;
+    bool hadXdgData_ = false;
     msg::Handler* oldHandler_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/applog.h"
 #include "app/session.h"
 #include "db/db.h"
 #include "db/schema.h"
@@ -7,6 +8,7 @@
 namespace startup {
 
 bool openDatabase(QString* error) {
+    applog::install();
     if (!db::open(db::configFromSettings(), error)) return false;
     schema::upgradeMemberCardStatus();
     return true;

@@ -3,8 +3,8 @@
 
 namespace startup {
 
-// Opens the store database this machine is set up for and applies the
-// upgrades that run before the login. False with the reason when it cannot.
+// Routes the program's log to its file, opens the store database this machine
+// is set up for and applies the upgrades that run before the login. False with the reason when it cannot.
 bool openDatabase(QString* error = nullptr);
 // The upgrades after the login, then the print switch from pos_set.
 void afterLogin();

@@ -13,12 +13,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QLoggingCategory>
+#include <QThread>
+#include <list>
+#include <memory>
+#include <optional>
+
 namespace db {
+
+Q_LOGGING_CATEGORY(lcDb, "tolvane.db")
 
 namespace {
 Engine g_engine = Engine::SQLite;
 int g_txDepth = 0;
 bool g_txFailed = false;
+bool g_opened = false;  // open() succeeded and close() was not called since
 
 QSqlDatabase conn() { return QSqlDatabase::database(QString::fromLatin1(kConnectionName), false); }
 
@@ -33,9 +42,270 @@ bool isNumericType(QMetaType t) {
     }
 }
 
-QString errorText(const QSqlError& e) {
-    QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("数据库错误") : t;
+// ---- Prepared statements kept for reuse ----------------------------------
+// A sale, a ring-up and a lookup repeat the same few statements; each is
+// parsed once per connection and kept, the least recently used dropped first.
+// Dropped whole when the connection closes or is re-made and when this
+// connection changes the schema.
+constexpr int kCachedStatements = 96;
+
+struct CachedStatement {
+    QString sql;
+    std::unique_ptr<QSqlQuery> query;
+    int columns = -1;  // of the last run; another count means the table changed
+};
+std::list<CachedStatement> g_cache;  // most recently used first
+QHash<QString, std::list<CachedStatement>::iterator> g_cacheIndex;
+
+void clearCache() {
+    g_cacheIndex.clear();
+    g_cache.clear();
+}
+
+void dropCached(const QString& sql) {
+    const auto it = g_cacheIndex.find(sql);
+    if (it == g_cacheIndex.end()) return;
+    g_cache.erase(it.value());
+    g_cacheIndex.erase(it);
+}
+
+QString firstWord(const QString& sql) {
+    const QString t = sql.trimmed();
+    int n = 0;
+    while (n < t.size() && t[n].isLetter()) ++n;
+    return t.left(n).toLower();
+}
+
+// Only plain data statements are kept prepared (PostgreSQL cannot prepare
+// BEGIN, PRAGMA or DDL).
+bool cacheable(const QString& word) {
+    return word == QLatin1String("select") || word == QLatin1String("insert") || word == QLatin1String("update") ||
+           word == QLatin1String("delete") || word == QLatin1String("with");
+}
+
+bool changesSchema(const QString& word) {
+    return word == QLatin1String("create") || word == QLatin1String("alter") || word == QLatin1String("drop");
+}
+
+// The kept statement for sql, prepared on first use; null when it cannot be
+// prepared (the caller runs it unprepared and reports the error).
+CachedStatement* cachedStatement(const QString& sql) {
+    const auto it = g_cacheIndex.find(sql);
+    if (it != g_cacheIndex.end()) {
+        if (it.value() != g_cache.begin()) g_cache.splice(g_cache.begin(), g_cache, it.value());
+        return &g_cache.front();
+    }
+    auto q = std::make_unique<QSqlQuery>(conn());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) return nullptr;
+    if (int(g_cache.size()) >= kCachedStatements) {
+        g_cacheIndex.remove(g_cache.back().sql);
+        g_cache.pop_back();
+    }
+    g_cache.push_front(CachedStatement{sql, std::move(q), -1});
+    g_cacheIndex.insert(sql, g_cache.begin());
+    return &g_cache.front();
+}
+
+// ---- Errors: a plain reason for the cashier, the raw text for the log -----
+
+constexpr const char* kBusyReason = "数据库忙，请稍后再试";
+
+bool sqliteCode(const QSqlError& e, std::initializer_list<int> codes) {
+    bool ok = false;
+    const int c = e.nativeErrorCode().toInt(&ok);
+    if (!ok) return false;
+    for (int x : codes)
+        if (c == x || (c & 0xff) == x) return true;
+    return false;
+}
+
+bool looksLikeLostConnection(const QSqlError& e) {
+    const QString code = e.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+        code == QLatin1String("57P03"))
+        return true;
+    const QString t = e.text().toLower();
+    return t.contains(QLatin1String("server closed the connection")) ||
+           t.contains(QLatin1String("no connection to the server")) ||
+           t.contains(QLatin1String("terminating connection")) || t.contains(QLatin1String("connection refused")) ||
+           t.contains(QLatin1String("could not connect")) || t.contains(QLatin1String("could not receive data")) ||
+           t.contains(QLatin1String("could not send data"));
+}
+
+QString plainReason(const QSqlError& e) {
+    const QString code = e.nativeErrorCode();
+    const QString low = e.text().toLower();
+    if (code == QLatin1String("23505") || sqliteCode(e, {2067, 1555}) ||
+        low.contains(QLatin1String("unique constraint")) || low.contains(QLatin1String("duplicate key")))
+        return QStringLiteral("数据库错误：编号重复，记录已存在");
+    if (looksLikeLostConnection(e)) return QStringLiteral("数据库连接中断，请稍后再试");
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001") ||
+        low.contains(QLatin1String("database is locked")) || low.contains(QLatin1String("table is locked")) ||
+        (g_engine == Engine::SQLite && sqliteCode(e, {5, 6})))
+        return QString::fromUtf8(kBusyReason);
+    // Otherwise the database's own first line, without its severity word,
+    // detail lines or the driver's words.
+    QString line = e.databaseText().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char* prefix : {"ERROR:", "FATAL:", "错误:", "致命错误:"}) {
+        const QString p = QString::fromUtf8(prefix);
+        if (line.startsWith(p)) line = line.mid(p.size()).trimmed();
+    }
+    if (line.size() > 80) line = line.left(80) + QStringLiteral("…");
+    return line.isEmpty() ? QStringLiteral("数据库错误") : QStringLiteral("数据库错误：") + line;
+}
+
+QString failure(const QString& what, const QSqlError& e, bool expected = false) {
+    if (expected) qCDebug(lcDb).noquote() << what << "failed:" << e.text();
+    else qCWarning(lcDb).noquote() << what << "failed:" << e.text() << "[" << e.nativeErrorCode() << "]";
+    return plainReason(e);
+}
+
+// ---- Running one statement -----------------------------------------------
+
+void readRows(QSqlQuery& q, Result* r) {
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QVector<bool> numeric(n);
+    for (int i = 0; i < n; ++i) numeric[i] = isNumericType(rec.field(i).metaType());
+    r->columns_.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString c = rec.fieldName(i);
+        r->columns_ << c;
+        r->index_.insert(c.toLower(), i);
+    }
+    while (q.next()) {
+        QStringList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << valueText(q.value(i), numeric[i]);
+        r->rows_.append(row);
+    }
+}
+
+enum class Run { Ok, Failed, FailedCached };
+
+// Runs sql once on the connection as it is. rowsWanted=false runs a select
+// without reading any row (a probe).
+Run runOnce(const QString& sql, const QVariantList& binds, bool rowsWanted, Result* r, QSqlError* err) {
+    const QString word = firstWord(sql);
+    CachedStatement* cached = cacheable(word) ? cachedStatement(sql) : nullptr;
+    std::optional<QSqlQuery> local;
+    QSqlQuery* q;
+    bool ok;
+    if (cached) {
+        q = cached->query.get();
+        for (int i = 0; i < binds.size(); ++i) q->bindValue(i, binds[i]);
+        ok = q->exec();
+    } else {
+        local.emplace(conn());
+        q = &*local;
+        q->setForwardOnly(true);
+        if (binds.isEmpty()) {
+            ok = q->exec(sql);
+        } else {
+            ok = q->prepare(sql);
+            if (ok) {
+                for (const QVariant& b : binds) q->addBindValue(b);
+                ok = q->exec();
+            }
+        }
+    }
+    if (!ok) {
+        *err = q->lastError();
+        q->finish();
+        if (cached) {
+            dropCached(sql);
+            return Run::FailedCached;
+        }
+        return Run::Failed;
+    }
+    if (cached && q->isSelect()) {
+        // Another program changed the table's columns: SQLite prepares the
+        // statement again by itself, but the driver keeps the old column
+        // count for the first row. Such a statement is prepared afresh.
+        const int n = q->record().count();
+        if (cached->columns >= 0 && n != cached->columns) {
+            q->finish();
+            dropCached(sql);
+            return runOnce(sql, binds, rowsWanted, r, err);
+        }
+        cached->columns = n;
+    }
+    r->affected_ = q->numRowsAffected();
+    if (rowsWanted && q->isSelect()) {
+        readRows(*q, r);
+        if (q->lastError().isValid()) {
+            *err = q->lastError();
+            q->finish();
+            if (cached) dropCached(sql);
+            r->columns_.clear();
+            r->index_.clear();
+            r->rows_.clear();
+            return Run::Failed;
+        }
+    }
+    q->finish();  // ends the statement: no read lock is kept between statements
+    if (changesSchema(word)) clearCache();
+    r->ok_ = true;
+    return Run::Ok;
+}
+
+// True when the server no longer answers on this connection.
+bool connectionGone() {
+    if (g_engine != Engine::PostgreSQL) return false;
+    if (!conn().isOpen()) return true;
+    QSqlQuery q(conn());
+    return !q.exec(QStringLiteral("select 1"));
+}
+
+// Makes the connection again (PostgreSQL after a server restart).
+bool reconnect() {
+    clearCache();
+    QSqlDatabase d = conn();
+    d.close();
+    if (!d.open()) {
+        qCWarning(lcDb).noquote() << "reconnect failed:" << d.lastError().text();
+        return false;
+    }
+    qCInfo(lcDb) << "connection to the database made again";
+    return true;
+}
+
+// Runs sql; outside a transaction a statement that failed because the
+// connection was lost is run once more on a new connection, and a kept
+// statement that the server no longer accepts (its table was changed by
+// another program) is prepared afresh.
+Result run(const QString& sql, const QVariantList& binds, bool rowsWanted) {
+    Result r;
+    // The driver marks the connection closed when it finds the server gone.
+    if (!conn().isOpen() && !(g_opened && g_txDepth == 0 && g_engine == Engine::PostgreSQL && reconnect())) {
+        r.error_ = QStringLiteral("数据库未连接");
+        return r;
+    }
+    QSqlError e;
+    Run result = runOnce(sql, binds, rowsWanted, &r, &e);
+    if (result == Run::Ok) return r;
+    if (g_txDepth == 0) {
+        bool again = false;
+        if (connectionGone()) {
+            if (reconnect()) again = true;
+        } else if (result == Run::FailedCached && g_engine == Engine::PostgreSQL) {
+            // PostgreSQL refuses a kept plan whose table another program
+            // changed; SQLite prepares such a statement again by itself (and
+            // a busy SQLite file has already been waited for).
+            again = true;
+        }
+        if (again) {
+            r = Result();
+            QSqlError e2;
+            if (runOnce(sql, binds, rowsWanted, &r, &e2) == Run::Ok) return r;
+            e = e2;
+        }
+    }
+    r.ok_ = false;
+    // A probe that fails is an answer (the column is missing), not a fault.
+    r.error_ = failure(QStringLiteral("statement \"%1\"").arg(sql.simplified()), e, !rowsWanted);
+    return r;
 }
 }  // namespace
 
@@ -78,9 +348,10 @@ bool open(const Config& config, QString* error) {
         if (!d.isValid()) {
             why = QStringLiteral("数据库驱动不可用");
         } else if (!d.open()) {
-            why = errorText(d.lastError());
+            why = failure(QStringLiteral("opening the database"), d.lastError());
         } else {
             d.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            g_opened = true;
         }
     }
     if (why.isEmpty() && config.engine == Engine::SQLite) {
@@ -88,8 +359,19 @@ bool open(const Config& config, QString* error) {
         // the first statement tells. WAL lets a back office and a till on the
         // same machine share the file.
         QString e;
-        if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, &e)) why = e;
-        else if (!exec(QStringLiteral("PRAGMA foreign_keys=OFF"), {}, &e)) why = e;
+        // FULL: a sale is on the disk when its commit returns, so neither a
+        // crash of the program nor a power cut loses a recorded sale.
+        // Switching a new file to WAL needs it alone for a moment and does
+        // not wait by itself when another program opens it at the same time.
+        for (int attempt = 0; !exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, &e); ++attempt) {
+            if (e != QString::fromUtf8(kBusyReason) || attempt >= 100) {
+                why = e;
+                break;
+            }
+            QThread::msleep(50);
+        }
+        if (why.isEmpty() && !exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, &e)) why = e;
+        if (why.isEmpty() && !exec(QStringLiteral("PRAGMA foreign_keys=OFF"), {}, &e)) why = e;
     }
     if (why.isEmpty()) {
         QString e;
@@ -104,6 +386,8 @@ bool open(const Config& config, QString* error) {
 }
 
 void close() {
+    clearCache();
+    g_opened = false;
     const QString name = QString::fromLatin1(kConnectionName);
     if (QSqlDatabase::contains(name)) {
         {
@@ -116,7 +400,9 @@ void close() {
     g_txFailed = false;
 }
 
-bool isOpen() { return conn().isOpen(); }
+// Open means opened and not closed: a connection the server dropped is made
+// again by the next statement.
+bool isOpen() { return g_opened; }
 
 Engine engine() { return g_engine; }
 
@@ -158,54 +444,7 @@ QString valueText(const QVariant& v, bool numericColumn) {
     return s;
 }
 
-Result query(const QString& sql, const QVariantList& binds) {
-    Result r;
-    QSqlDatabase d = conn();
-    if (!d.isOpen()) {
-        r.error_ = QStringLiteral("数据库未连接");
-        return r;
-    }
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
-    bool ok;
-    if (binds.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& b : binds) q.addBindValue(b);
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        r.error_ = errorText(q.lastError());
-        return r;
-    }
-    r.ok_ = true;
-    r.affected_ = q.numRowsAffected();
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        QVector<bool> numeric(n);
-        for (int i = 0; i < n; ++i) {
-            const QString c = rec.fieldName(i);
-            r.columns_ << c;
-            r.index_.insert(c.toLower(), i);
-            numeric[i] = isNumericType(rec.field(i).metaType());
-        }
-        while (q.next()) {
-            QStringList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i) row << valueText(q.value(i), numeric[i]);
-            r.rows_.append(row);
-        }
-        if (q.lastError().isValid()) {
-            r.ok_ = false;
-            r.error_ = errorText(q.lastError());
-        }
-    }
-    return r;
-}
+Result query(const QString& sql, const QVariantList& binds) { return run(sql, binds, true); }
 
 bool exec(const QString& sql, const QVariantList& binds, QString* error) {
     const Result r = query(sql, binds);
@@ -213,22 +452,35 @@ bool exec(const QString& sql, const QVariantList& binds, QString* error) {
     return r.ok();
 }
 
-bool probe(const QString& sql) { return query(sql).ok(); }
+bool probe(const QString& sql) { return run(sql, {}, false).ok(); }
 
 QString scalar(const QString& sql, const QVariantList& binds) {
     const Result r = query(sql, binds);
     return r.ok() ? r.value(0, 0) : QString();
 }
 
+// The statements of a transaction run while the depth is above zero, so none
+// of them (COMMIT and ROLLBACK included) is ever retried on a new connection:
+// a transaction cut off by a lost connection fails and is rolled back by the
+// server, nothing half-written.
+namespace {
+bool endOuter(const char* statement, QString* error) {
+    QString e;
+    const bool ok = exec(QString::fromLatin1(statement), {}, &e);
+    if (!ok && error) *error = e;
+    return ok;
+}
+}  // namespace
+
 Transaction::Transaction() {
-    if (!isOpen()) return;
+    if (!g_opened) return;
     if (g_txDepth == 0) {
         g_txFailed = false;
         // An immediate transaction takes the write lock at once, so two tills
         // on one SQLite file wait for each other instead of failing midway.
-        const bool ok = g_engine == Engine::SQLite ? exec(QStringLiteral("BEGIN IMMEDIATE"))
-                                                   : conn().transaction();
-        if (!ok) return;
+        // BEGIN itself runs outside any transaction: a lost connection is
+        // made again before the transaction starts.
+        if (!exec(g_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) return;
         outer_ = true;
     }
     ++g_txDepth;
@@ -245,38 +497,35 @@ bool Transaction::commit(QString* error) {
         return false;
     }
     active_ = false;
-    --g_txDepth;
-    if (!outer_) return !g_txFailed;
-    if (g_txFailed) {
-        g_engine == Engine::SQLite ? (void)exec(QStringLiteral("ROLLBACK")) : (void)conn().rollback();
-        g_txFailed = false;
-        if (error) *error = QStringLiteral("事务已回滚");
-        return false;
+    if (!outer_) {
+        --g_txDepth;
+        return !g_txFailed;
     }
     bool ok;
-    QString e;
-    if (g_engine == Engine::SQLite) {
-        ok = exec(QStringLiteral("COMMIT"), {}, &e);
-        if (!ok) exec(QStringLiteral("ROLLBACK"));
+    if (g_txFailed) {
+        endOuter("ROLLBACK", nullptr);
+        if (error) *error = QStringLiteral("事务已回滚");
+        ok = false;
     } else {
-        QSqlDatabase d = conn();
-        ok = d.commit();
-        if (!ok) { e = errorText(d.lastError()); d.rollback(); }
+        ok = endOuter("COMMIT", error);
+        if (!ok) endOuter("ROLLBACK", nullptr);
     }
-    if (!ok && error) *error = e;
+    g_txFailed = false;
+    --g_txDepth;
     return ok;
 }
 
 void Transaction::rollback() {
     if (!active_) return;
     active_ = false;
-    --g_txDepth;
     if (!outer_) {
+        --g_txDepth;
         g_txFailed = true;
         return;
     }
-    g_engine == Engine::SQLite ? (void)exec(QStringLiteral("ROLLBACK")) : (void)conn().rollback();
+    endOuter("ROLLBACK", nullptr);
     g_txFailed = false;
+    --g_txDepth;
 }
 
 QStringList tables() {

@@ -2,8 +2,11 @@
 // The one database connection of the process, "ado_server", and the only place
 // that talks to QtSql. Every value is bound as a parameter; results come back
 // as the texts the screens work with: numbers in their shortest decimal form,
-// dates as yyyy-mm-dd, null as an empty text.
+// dates as yyyy-mm-dd, null as an empty text. Statements that repeat are kept
+// prepared. A failed statement gives a plain reason for the cashier; the
+// database's own words go to the log (category "tolvane.db").
 #include <QDate>
+#include <QLoggingCategory>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,6 +14,8 @@
 #include <QVector>
 
 namespace db {
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 inline constexpr const char* kConnectionName = "ado_server";
 inline constexpr const char* kSqliteFile = "数据库.db";
@@ -31,10 +36,13 @@ struct Config {
 Config configFromSettings();
 
 // Opens the connection. A new, empty database gets the whole schema and the
-// administrator "1001". False (with the reason) when the database cannot be
-// opened or is not a database.
+// administrator "1001" (safe when several programs open it at once). False
+// (with the reason) when the database cannot be opened or is not a database.
+// SQLite runs in WAL mode with synchronous=FULL.
 bool open(const Config& config, QString* error = nullptr);
 void close();
+// True from a successful open() until close(), also while a lost PostgreSQL
+// connection waits to be made again by the next statement.
 bool isOpen();
 Engine engine();
 
@@ -63,10 +71,15 @@ public:
 };
 
 // Runs a statement with its values bound to the "?" placeholders in order.
+// Outside a transaction, a statement that finds the connection lost (a
+// PostgreSQL server restarted) makes it again and runs once more; inside a
+// transaction it fails and the transaction rolls back. error() is a short
+// reason fit for a message box; the full text of the database is logged.
 Result query(const QString& sql, const QVariantList& binds = {});
 // As query, for statements that return no rows. True when it succeeded.
 bool exec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
 // A probe select: true when the statement runs (the table or column exists).
+// No row is read; write probes as "select col from t where 1=0".
 bool probe(const QString& sql);
 // The first cell of the first row, or empty.
 QString scalar(const QString& sql, const QVariantList& binds = {});

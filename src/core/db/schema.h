@@ -6,8 +6,15 @@
 
 namespace schema {
 
-// Creates every table, index and the seed rows when the database holds no
-// tables yet. A database that already has tables is left as it is.
+// The settings row of a new database: one kitchen ticket for all dishes and
+// the print switch on (empty), as the till reads them.
+inline constexpr const char* kDefaultKitchenTicket = "统一厨打";
+inline constexpr const char* kDefaultPrintSwitch = "";
+
+// Brings the database to the whole schema: creates the tables and indexes it
+// lacks (seed rows go into tables made now), and on PostgreSQL turns length-
+// limited text columns into TEXT. A complete database is only read. Safe when
+// several programs do it at the same moment.
 bool ensureCreated(QString* error = nullptr);
 
 // The statements that create the whole schema on the connected engine.
@@ -16,8 +23,8 @@ QStringList createStatements();
 // Names of every table of the schema.
 QStringList tableNames();
 
-// Upgrades, each a probe select followed by its repair when the probe fails.
-// Each returns false only when the repair itself failed.
+// Upgrades, each a probe select (reading no row) followed by its repair when
+// the probe fails. Each returns false only when the repair itself failed.
 bool upgradeMemberCardStatus();   // hyk_info.zt, before the login
 bool upgradePrintSwitch();        // pos_set.dykg = '关', after the login
 bool upgradeKitchenTicketType();  // pos_set.cdlx = '统一厨打'

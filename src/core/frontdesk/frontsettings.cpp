@@ -19,8 +19,10 @@ bool open(Values* values, QString* error) {
         return false;
     }
     if (r.isEmpty()) {
-        if (!db::exec(QStringLiteral("insert into pos_set(ym,hyk_ks,hyk_ws) values(?,?,?)"),
-                      {QString(), QStringLiteral("1"), QStringLiteral("5")}, error))
+        if (!db::exec(QStringLiteral("insert into pos_set(ym,hyk_ks,hyk_ws,cdlx,dykg) values(?,?,?,?,?)"),
+                      {QString(), QStringLiteral("1"), QStringLiteral("5"), QString::fromUtf8(schema::kDefaultKitchenTicket),
+                       QString::fromUtf8(schema::kDefaultPrintSwitch)},
+                      error))
             return false;
         r = db::query(QStringLiteral("select * from pos_set"));
         if (!r.ok()) {
@@ -45,7 +47,9 @@ bool open(Values* values, QString* error) {
     out.tmksbz = v("tmksbz").trimmed();
     out.fenset = v("fenset").trimmed();
     out.maxml = v("maxml").trimmed();
-    out.byCategory = v("cdlx").trimmed() != QStringLiteral("统一厨打");
+    // As the till composes kitchen tickets: per category only for
+    // "按类别厨打"; "统一厨打" and an empty value both mean one ticket.
+    out.byCategory = v("cdlx").trimmed() == QStringLiteral("按类别厨打");
     out.kitchenAtCheckout = v("jzcd").trimmed() == QStringLiteral("打印");
     out.printingOff = v("dykg").trimmed() == QStringLiteral("关");
     out.ckno = v("ckno").trimmed();
