@@ -12,6 +12,7 @@
 #include "devices/printers.h"
 #include "frontdesk/checkout.h"
 #include "frontdesk/checkoutdialog.h"
+#include "frontdesk/printactions.h"
 #include "frontdesk/deadprinters.h"
 #include "frontdesk/menufixture.h"
 #include "frontdesk/cashierscreen.h"
@@ -907,11 +908,17 @@ void tst_jz::deadPrintersHoldNobody() {
     QVERIFY(!printing::receiptPending());
     QStringList want{"钱箱没有打开", "小票没有打印出来", "厨打单没有送到厨房"};
     if (fromGrid) want << "小票没有打印出来";
-    QCOMPARE(env.messages.shown.size(), want.size());
-    for (int i = 0; i < want.size(); ++i)
-        QVERIFY2(env.messages.shown[i].text.startsWith(want[i]), qPrintable(env.messages.shown[i].text));
-    QVERIFY(env.messages.shown[1].text.contains(receipt.target()));
-    QVERIFY(env.messages.shown[2].text.contains(kitchen.target()));
+    // The cashier screen's notice line takes the failures (no box stops the
+    // next sale) and keeps them until the cashier has seen them.
+    QVERIFY(env.messages.shown.isEmpty());
+    auto* bar = pos->findChild<printactions::NoticeBar*>(QStringLiteral("printNotice"));
+    QVERIFY(bar);
+    QVERIFY(bar->isVisibleTo(pos.get()));
+    const QStringList shown = bar->text().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), want.size());
+    for (int i = 0; i < want.size(); ++i) QVERIFY2(shown[i].startsWith(want[i]), qPrintable(shown[i]));
+    QVERIFY(shown[1].contains(receipt.target()));
+    QVERIFY(shown[2].contains(kitchen.target()));
     // What failed can be printed again: the work files are there.
     QVERIFY(readFile(env.path("printsheet.txt")).contains(gbk::encode(QStringLiteral("宫保鸡丁"))));
     QVERIFY(readFile(env.path("cd.txt")).contains(gbk::encode(QStringLiteral("宫保鸡丁"))));

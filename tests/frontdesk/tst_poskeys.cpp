@@ -4,6 +4,7 @@
 #include "common/gbk.h"
 #include "devices/printers.h"
 #include "frontdesk/cashierscreen.h"
+#include "frontdesk/printactions.h"
 #include "frontdesk/printing.h"
 #include "menufixture.h"
 #include "support/testdb.h"
@@ -84,8 +85,13 @@ void tst_poskeys::printKeys() {
     devices::setReceiptTarget(dead);
     for (int key : {Qt::Key_B, Qt::Key_X, Qt::Key_P}) QTest::keyClick(entry, key);
     QVERIFY(readAll(dead).isEmpty());
-    QCOMPARE(env.messages.shown.size(), 3);
-    for (const auto& m : env.messages.shown) QVERIFY2(m.text.contains(dead), qPrintable(m.text));
+    // The failures wait on the cashier screen's notice line, not in boxes.
+    QVERIFY(env.messages.shown.isEmpty());
+    auto* bar = pos->findChild<printactions::NoticeBar*>(QStringLiteral("printNotice"));
+    QVERIFY(bar);
+    const QStringList shown = bar->text().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), 3);
+    for (const QString& m : shown) QVERIFY2(m.contains(dead), qPrintable(m));
     QCOMPARE(pos->sheet().lines().size(), 1);  // printing never touches the sheet
 }
 
