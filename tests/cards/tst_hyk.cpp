@@ -3,6 +3,7 @@
 // tables, the wallet password is kept hashed and never shown, the picker
 // loads the chosen card, and a card made here works at the front desk.
 #include "app/passwords.h"
+#include "app/screens.h"
 #include "cards/membercardwindow.h"
 #include "catalog/screenhelp.h"
 #include "common/decimal.h"
@@ -15,7 +16,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <memory>
 
 using State = RecordEditor::State;
 
@@ -38,6 +41,8 @@ private slots:
     void enterWalksTheEditor();
     void pointsDoubleClickOpensTheQuery_data() { testdb::addRows(); }
     void pointsDoubleClickOpensTheQuery();
+    void printExports_data();
+    void printExports();
 };
 
 namespace {
@@ -317,6 +322,34 @@ void tst_hyk::pointsDoubleClickOpensTheQuery() {
     QCOMPARE(control<QLineEdit>(query, "Edit1")->text(), QStringLiteral("D2"));
     QCOMPARE(control<QLineEdit>(query, "Edit8")->text(), QStringLiteral("9"));
     query->close();
+}
+
+void tst_hyk::printExports_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("file");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << "Tform_hyk" << "会员卡信息.xls"; }, "card window");
+    testdb::addRows([](const QByteArray& tag) { QTest::newRow(tag) << "Tform_hyk_zhcx" << "会员卡综合查询.xls"; },
+                    "combined query");
+}
+
+void tst_hyk::printExports() {
+    QFETCH(QString, screen);
+    QFETCH(QString, file);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVERIFY(db::exec(QStringLiteral("insert into hyk_info(hykno,xm) values('X1','甲')")));
+    QVERIFY(db::exec(QStringLiteral("insert into hyk_fen(hykno,dqjf,jia,jian,je) values('X1',1,0,0,0)")));
+    const screens::Entry* e = screens::find(screen);
+    QVERIFY(e && e->kind == screens::Kind::Child);
+    std::unique_ptr<QWidget> w(e->make(nullptr));
+    QVERIFY(showActive(w.get()));
+    if (auto* query = w->findChild<QAbstractButton*>(QStringLiteral("BitBtn1"))) query->click();
+    press(w.get(), "SPprint");
+    QCOMPARE(env.openedFiles.size(), 1);
+    QCOMPARE(QFileInfo(env.openedFiles[0]).fileName(), file);
+    QVERIFY(QFileInfo(env.path(file)).size() > 0);
+    QVERIFY(env.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(tst_hyk)

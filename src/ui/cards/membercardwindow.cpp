@@ -209,8 +209,12 @@ void Tform_hyk::buildList() {
     const db::Result r = cards::cardList();
     if (!r.ok()) msg::error(r.error(), this);
     sg_->setResult(r);
+    // After an insert the list stands on the new card.
+    const QString saved = sg_->property("saved").toString();
+    sg_->setProperty("saved", QString());
     const QString key = editor_ ? editor_->loadedKey() : QString();
-    if (!key.isEmpty()) sg_->locate(QStringLiteral("hykno"), key);
+    if (!saved.isEmpty()) sg_->locate(QStringLiteral("hykno"), saved);
+    else if (!key.isEmpty()) sg_->locate(QStringLiteral("hykno"), key);
     else if (!at.isEmpty()) sg_->locate(QStringLiteral("hykno"), at);
 }
 

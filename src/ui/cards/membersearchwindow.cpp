@@ -1,5 +1,6 @@
 #include "cards/membersearchwindow.h"
 
+#include "app/screens.h"
 #include "cards/membersearchpanel.h"
 #include "common/gridexport.h"
 #include "common/resultgrid.h"
@@ -25,6 +26,13 @@ Tform_hyk_zhcx::Tform_hyk_zhcx(QWidget* parent) : QWidget(parent) {
     connect(print, &QPushButton::clicked, this,
             [this] { gridexport::exportView(this, panel_->grid(), panel_->footer(), {1, 15, 17}); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    // A double click on a card's points opens its points query.
+    connect(panel_->grid(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        const QList<GridColumn>& cols = panel_->grid()->gridColumns();
+        if (i.column() < 0 || i.column() >= cols.size() || cols[i.column()].field != QLatin1String("dqjf")) return;
+        setProperty("cardNumber", panel_->grid()->value(i.row(), QStringLiteral("hykno")));
+        screens::run(QStringLiteral("Tform_hyk_jfcx::showCard"), this);
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(query);
