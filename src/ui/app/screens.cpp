@@ -3,6 +3,11 @@
 #include "app/mainwindow.h"
 #include "app/session.h"
 #include "calendar/calendarwindow.h"
+#include "cards/membercardpicker.h"
+#include "cards/membercardwindow.h"
+#include "cards/membersearchwindow.h"
+#include "cards/pointsadjustwindow.h"
+#include "cards/pointsquerywindow.h"
 #include "catalog/categorywindow.h"
 #include "catalog/componentlookup.h"
 #include "catalog/dishwindow.h"
@@ -24,6 +29,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 
 namespace screens {
 
@@ -38,6 +44,31 @@ QHash<QString, Action>& actions() {
 }
 // The cashier screen a front-desk picker works on: its opener.
 Tform_pos* cashier(QWidget* opener) { return qobject_cast<Tform_pos*>(opener); }
+
+// Opens (or brings forward) the child screen className and shows in it the
+// card named by the opener's property "cardNumber", through the screen's slot
+// showCard(QString). Without a main window (tests) the screen is a top-level
+// window, one at a time.
+bool showCardIn(const QString& className, QWidget* from) {
+    const Entry* e = find(className);
+    if (!e || !from) return false;
+    QWidget* w = nullptr;
+    if (Tform_main* main = Tform_main::instance()) {
+        w = main->openChild(className);
+    } else {
+        static QHash<QString, QPointer<QWidget>> open;
+        w = open.value(className);
+        if (!w) {
+            w = e->make(nullptr);
+            if (!w) return false;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            open.insert(className, w);
+        }
+        w->show();
+        w->raise();
+    }
+    return w && QMetaObject::invokeMethod(w, "showCard", Q_ARG(QString, from->property("cardNumber").toString()));
+}
 }  // namespace
 
 void add(const QString& className, Kind kind, Factory make) { table().insert(className, Entry{kind, std::move(make)}); }
@@ -83,6 +114,15 @@ void registerAll() {
         picker->search();
         return picker;
     });
+    // Member cards and points.
+    add("Tform_hyk", Kind::Child, [](QWidget* p) { return new Tform_hyk(p); });
+    add("Tform_hyk_cx", Kind::Modal, [](QWidget* p) { return new Tform_hyk_cx(p); });
+    add("Tform_hyk_jia", Kind::Child, [](QWidget* p) { return new Tform_hyk_jia(p); });
+    add("Tform_hyk_jian", Kind::Child, [](QWidget* p) { return new Tform_hyk_jian(p); });
+    add("Tform_hyk_jfcx", Kind::Child, [](QWidget* p) { return new Tform_hyk_jfcx(p); });
+    add("Tform_hyk_zhcx", Kind::Child, [](QWidget* p) { return new Tform_hyk_zhcx(p); });
+    addAction("Tform_hyk_jfcx::showCard", [](QWidget* from) { return showCardIn("Tform_hyk_jfcx", from); });
+    addAction("Tform_czk_yecx::showCard", [](QWidget* from) { return showCardIn("Tform_czk_yecx", from); });
     add("Tform_pos", Kind::Modal, [](QWidget* p) { return new Tform_pos(p); });
     add("Tform_qtsz", Kind::Child, [](QWidget* p) { return new Tform_qtsz(p); });
     add("Tform_help", Kind::Modal, [](QWidget* p) { return new Tform_help(p); });

@@ -1,13 +1,14 @@
 #include "reports/saledetail.h"
 
+#include "reports/saledetailwindow.h"
+
 namespace saledetail {
 
-// The window Tform_pay_sheet comes with the member-card screens; until then a
-// double click on a receipt opens nothing.
 bool show(const QString& sheetno, QWidget* from) {
-    Q_UNUSED(sheetno);
-    Q_UNUSED(from);
-    return false;
+    if (sheetno.trimmed().isEmpty()) return false;
+    Tform_pay_sheet w(sheetno, from);
+    w.exec();
+    return true;
 }
 
 }  // namespace saledetail
