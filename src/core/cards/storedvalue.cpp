@@ -178,9 +178,12 @@ db::Result salesPaidWith(const QString& czkno) {
     // "#" + number + "#" is, so 001 and 0012 find the sale and 00 does not.
     const QString find = pg() ? QStringLiteral("strpos('#'||moneycard||'#',?)>0")
                               : QStringLiteral("instr('#'||moneycard||'#',?)>0");
+    // Only sales paid with a card are read (moneycard>'' goes through the
+    // index of those); the order is written so that the sheet-number key is
+    // not walked through every sale instead.
     return db::query(QStringLiteral("select moneycard,cardje,sheetno,zje,yh,hykno,operid,operdate,fs,bcjf,ys,ml"
-                                    " from pos_payflow where ") +
-                         find + QStringLiteral(" order by sheetno,operid"),
+                                    " from pos_payflow where moneycard>'' and ") +
+                         find + QStringLiteral(" order by sheetno||'',operid"),
                      {QLatin1Char('#') + czkno.trimmed() + QLatin1Char('#')});
 }
 
