@@ -70,6 +70,9 @@ const char* const kIndexes[] = {
     // The receipt history lists one day's sheets by the date part of the
     // sheet number, in sheet-number order.
     "CREATE INDEX IF NOT EXISTS ix_payflow_sheetday ON pos_payflow ((SUBSTR(sheetno,3,6)), sheetno)",
+    // The sales paid with stored-value cards, a small part of all sales: a
+    // card's consumption query reads only these.
+    "CREATE INDEX IF NOT EXISTS ix_payflow_moneycard ON pos_payflow (moneycard) WHERE moneycard IS NOT NULL",
 };
 
 // Any fixed number: the transaction-scoped lock that lets one program at a

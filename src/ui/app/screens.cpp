@@ -2,6 +2,11 @@
 #include "app/logindialog.h"
 #include "app/mainwindow.h"
 #include "app/session.h"
+#include "cards/prepaidcardadjust.h"
+#include "cards/prepaidcardlookup.h"
+#include "cards/prepaidcardwindow.h"
+#include "cards/storedvaluelist.h"
+#include "cards/storedvaluequery.h"
 #include "calendar/calendarwindow.h"
 #include "cards/membercardpicker.h"
 #include "cards/membercardwindow.h"
@@ -166,6 +171,38 @@ void registerAll() {
         Tform_pos* pos = cashier(from);
         if (pos) Tform_gz::choose(pos);
         return pos != nullptr;
+    });
+
+    // The stored-value cards.
+    add("Tform_czk", Kind::Child, [](QWidget* p) { return new Tform_czk(p); });
+    add("Tform_czk_jia", Kind::Child, [](QWidget* p) { return new Tform_czk_jia(p); });
+    add("Tform_czk_jian", Kind::Child, [](QWidget* p) { return new Tform_czk_jian(p); });
+    add("Tform_czk_yecx", Kind::Child, [](QWidget* p) { return new Tform_czk_yecx(p); });
+    add("Tform_czk_zhcx", Kind::Child, [](QWidget* p) { return new Tform_czk_zhcx(p); });
+    add("Tform_czk_cx", Kind::Modal, [](QWidget* p) { return new Tform_czk_cx(p); });
+    // The consumption query of the card in the asking widget's property
+    // "czkno": the open query (or a new one) shows it and comes forward.
+    addAction("Tform_czk_yecx::showCard", [](QWidget* from) {
+        const QString number = from ? from->property("czkno").toString().trimmed() : QString();
+        if (number.isEmpty()) return false;
+        QWidget* w = nullptr;
+        if (Tform_main* main = Tform_main::instance()) {
+            w = main->openChild(QStringLiteral("Tform_czk_yecx"));
+        } else {
+            static QPointer<Tform_czk_yecx> alone;
+            if (!alone) {
+                alone = new Tform_czk_yecx;
+                alone->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            alone->show();
+            w = alone;
+        }
+        auto* query = qobject_cast<Tform_czk_yecx*>(w);
+        if (!query) return false;
+        query->showCard(number);
+        query->raise();
+        query->activateWindow();
+        return true;
     });
 
     // The login: through the main window when there is one (it applies the
