@@ -69,7 +69,59 @@ bool deleteCategory(const QString& code, QString* error) {
     return writeRow(QStringLiteral("delete from splb_info where lbno=?"), {code.trimmed()}, error) == RowWrite::Written;
 }
 
-db::Result units() { return db::query(QStringLiteral("select * from spdw_info order by lbno")); }
+namespace {
+// The table of a list; never a typed text.
+QString tableOf(CodeList list) {
+    return list == CodeList::Remarks ? QStringLiteral("cpbz") : QStringLiteral("spdw_info");
+}
+}  // namespace
+
+db::Result codeRows(CodeList list) {
+    return db::query(QStringLiteral("select * from %1 order by lbno").arg(tableOf(list)));
+}
+
+std::optional<Unit> codeRow(CodeList list, const QString& code) {
+    const db::Result r = db::query(QStringLiteral("select * from %1 where lbno=?").arg(tableOf(list)), {code.trimmed()});
+    if (!r.ok() || r.isEmpty()) return std::nullopt;
+    return Unit{r.value(0, "lbno").trimmed(), r.value(0, "lbmc").trimmed(), r.value(0, "lbbz").trimmed()};
+}
+
+SaveResult insertCode(CodeList list, const Unit& u, QString* error) {
+    const QString code = u.code.trimmed();
+    if (code.isEmpty()) return SaveResult::EmptyCode;
+    if (stored(tableOf(list), code)) return SaveResult::Exists;
+    if (!db::exec(QStringLiteral("insert into %1(lbno,lbmc,lbbz) values(?,?,?)").arg(tableOf(list)),
+                  {code, u.name.trimmed(), u.remark.trimmed()}, error))
+        return SaveResult::Failed;
+    return SaveResult::Ok;
+}
+
+SaveResult updateCode(CodeList list, const QString& key, const Unit& u, QString* error) {
+    if (key.trimmed().isEmpty()) return SaveResult::Missing;
+    return saveResult(writeRow(QStringLiteral("update %1 set lbmc=?,lbbz=? where lbno=?").arg(tableOf(list)),
+                               {u.name.trimmed(), u.remark.trimmed(), key.trimmed()}, error));
+}
+
+UnitDeleteGuard codeDeleteGuard(CodeList list, const QString& code) {
+    const QString c = code.trimmed();
+    // The guard looks one level down only.
+    auto hasLonger = [&](int length) {
+        const QString n = db::scalar(
+            QStringLiteral("select count(*) from %1 where substr(lbno,1,?)=? and length(lbno)=?").arg(tableOf(list)),
+            {int(c.size()), c, length});
+        return !n.isEmpty() && n != QLatin1String("0");
+    };
+    if (c.size() == 2 && hasLonger(4)) return UnitDeleteGuard::SecondLevel;
+    if (c.size() == 4 && hasLonger(6)) return UnitDeleteGuard::ThirdLevel;
+    return UnitDeleteGuard::None;
+}
+
+bool deleteCode(CodeList list, const QString& code, QString* error) {
+    return writeRow(QStringLiteral("delete from %1 where lbno=?").arg(tableOf(list)), {code.trimmed()}, error) ==
+           RowWrite::Written;
+}
+
+db::Result units() { return codeRows(CodeList::Units); }
 
 QStringList unitNames() {
     const db::Result r = units();
@@ -78,41 +130,15 @@ QStringList unitNames() {
     return out;
 }
 
-std::optional<Unit> unit(const QString& code) {
-    const db::Result r = db::query(QStringLiteral("select * from spdw_info where lbno=?"), {code});
-    if (r.isEmpty()) return std::nullopt;
-    return Unit{r.value(0, "lbno").trimmed(), r.value(0, "lbmc").trimmed(), r.value(0, "lbbz").trimmed()};
-}
+std::optional<Unit> unit(const QString& code) { return codeRow(CodeList::Units, code); }
 
-SaveResult insertUnit(const Unit& u, QString* error) {
-    const QString code = u.code.trimmed();
-    if (code.isEmpty()) return SaveResult::EmptyCode;
-    if (stored(QStringLiteral("spdw_info"), code)) return SaveResult::Exists;
-    if (!db::exec(QStringLiteral("insert into spdw_info(lbno,lbmc,lbbz) values(?,?,?)"),
-                  {code, u.name.trimmed(), u.remark.trimmed()}, error))
-        return SaveResult::Failed;
-    return SaveResult::Ok;
-}
+SaveResult insertUnit(const Unit& u, QString* error) { return insertCode(CodeList::Units, u, error); }
 
 SaveResult updateUnit(const QString& key, const Unit& u, QString* error) {
-    if (key.trimmed().isEmpty()) return SaveResult::Missing;
-    return saveResult(writeRow(QStringLiteral("update spdw_info set lbmc=?,lbbz=? where lbno=?"),
-                               {u.name.trimmed(), u.remark.trimmed(), key.trimmed()}, error));
+    return updateCode(CodeList::Units, key, u, error);
 }
 
-UnitDeleteGuard unitDeleteGuard(const QString& code) {
-    const QString c = code.trimmed();
-    // The guard looks one level down only.
-    auto hasLonger = [&](int length) {
-        const QString n = db::scalar(
-            QStringLiteral("select count(*) from spdw_info where substr(lbno,1,?)=? and length(lbno)=?"),
-            {int(c.size()), c, length});
-        return !n.isEmpty() && n != QLatin1String("0");
-    };
-    if (c.size() == 2 && hasLonger(4)) return UnitDeleteGuard::SecondLevel;
-    if (c.size() == 4 && hasLonger(6)) return UnitDeleteGuard::ThirdLevel;
-    return UnitDeleteGuard::None;
-}
+UnitDeleteGuard unitDeleteGuard(const QString& code) { return codeDeleteGuard(CodeList::Units, code); }
 
 QString guardText(UnitDeleteGuard g) {
     switch (g) {
@@ -123,8 +149,6 @@ QString guardText(UnitDeleteGuard g) {
     return {};
 }
 
-bool deleteUnit(const QString& code, QString* error) {
-    return writeRow(QStringLiteral("delete from spdw_info where lbno=?"), {code.trimmed()}, error) == RowWrite::Written;
-}
+bool deleteUnit(const QString& code, QString* error) { return deleteCode(CodeList::Units, code, error); }
 
 }  // namespace catalog

@@ -67,4 +67,15 @@ QString guardText(UnitDeleteGuard g);
 // As deleteCategory.
 bool deleteUnit(const QString& code, QString* error = nullptr);
 
+// The lists kept exactly like the units (code, name, note; codes levelled by
+// length): the units themselves and the dish remarks (cpbz) the cashier picks
+// for an order line. The unit functions above are these on CodeList::Units.
+enum class CodeList { Units, Remarks };
+db::Result codeRows(CodeList list);  // every row in code order
+std::optional<Unit> codeRow(CodeList list, const QString& code);
+SaveResult insertCode(CodeList list, const Unit& u, QString* error = nullptr);
+SaveResult updateCode(CodeList list, const QString& key, const Unit& u, QString* error = nullptr);
+UnitDeleteGuard codeDeleteGuard(CodeList list, const QString& code);
+bool deleteCode(CodeList list, const QString& code, QString* error = nullptr);
+
 }  // namespace catalog

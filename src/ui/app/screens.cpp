@@ -18,6 +18,10 @@
 #include "catalog/dishwindow.h"
 #include "catalog/setmealwindow.h"
 #include "catalog/unitwindow.h"
+#include "catalog/dishremarkwindow.h"
+#include "catalog/pointsratiowindow.h"
+#include "catalog/waiterwindow.h"
+#include "specials/specialpricewindow.h"
 #include "exchange/exchangewindow.h"
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/checkoutdialog.h"
@@ -113,6 +117,10 @@ void registerAll() {
     add("Tform_spdw", Kind::Child, [](QWidget* p) { return new Tform_spdw(p); });
     add("Tform_spxx", Kind::Child, [](QWidget* p) { return new Tform_spxx(p); });
     add("Tform_tcxx", Kind::Child, [](QWidget* p) { return new Tform_tcxx(p); });
+    add("Tform_ywy", Kind::Child, [](QWidget* p) { return new Tform_ywy(p); });
+    add("Tform_cpbz", Kind::Child, [](QWidget* p) { return new Tform_cpbz(p); });
+    add("Tform_jfbl", Kind::Child, [](QWidget* p) { return new Tform_jfbl(p); });
+    add("Tform_tj_cx", Kind::Child, [](QWidget* p) { return new Tform_tj_cx(p); });
     add("Tform_cf_cx", Kind::Modal, [](QWidget* p) {
         // Opened from a set-meal window, to which it adds the chosen dishes.
         auto* picker = new Tform_cf_cx(qobject_cast<Tform_tcxx*>(p), p);
@@ -166,6 +174,11 @@ void registerAll() {
     addAction("Tform_gd::hold", [](QWidget* from) {
         Tform_pos* pos = cashier(from);
         return pos && Tform_gd::hold(pos);
+    });
+    // The waiter list changed: the kept waiter picker reads it again.
+    addAction("Tform_gz::discard", [](QWidget*) {
+        Tform_gz::discard();
+        return true;
     });
     addAction("Tform_gz::choose", [](QWidget* from) {
         Tform_pos* pos = cashier(from);
