@@ -305,6 +305,7 @@ Result run(const QString& sql, const QVariantList& binds, bool rowsWanted) {
     r.ok_ = false;
     // A probe that fails is an answer (the column is missing), not a fault.
     r.error_ = failure(QStringLiteral("statement \"%1\"").arg(sql.simplified()), e, !rowsWanted);
+    r.detail_ = e.text().trimmed();
     return r;
 }
 }  // namespace

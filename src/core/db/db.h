@@ -51,6 +51,9 @@ class Result {
 public:
     bool ok() const { return ok_; }
     const QString& error() const { return error_; }
+    // The database's own words for a failed statement (for the owner's
+    // statement console; everyone else shows error()).
+    const QString& detail() const { return detail_.isEmpty() ? error_ : detail_; }
     int size() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }
     const QStringList& columns() const { return columns_; }
@@ -64,6 +67,7 @@ public:
     // Filled by the db module.
     bool ok_ = false;
     QString error_;
+    QString detail_;
     QStringList columns_;
     QHash<QString, int> index_;
     QVector<QStringList> rows_;

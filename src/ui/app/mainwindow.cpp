@@ -260,9 +260,8 @@ void Tform_main::tick() {
 void Tform_main::run(const QString& target) {
     if (target == QLatin1String("@background")) chooseBackground();
     else if (target == QLatin1String("@switchUser")) switchUser();
-    else if (target == QLatin1String("@backup")) {
-        if (screens::find(QStringLiteral("@backup"))) runModal(QStringLiteral("@backup"));
-    } else if (target == QLatin1String("@kitchenPort")) checkKitchenPort();
+    else if (target == QLatin1String("@backup")) screens::run(QStringLiteral("Tform_main::backup"), this);
+    else if (target == QLatin1String("@kitchenPort")) checkKitchenPort();
     else if (target == QLatin1String("@help")) showHelp();
     else if (target == QLatin1String("@quit")) close();
     else if (target == QLatin1String("@pos")) openCashier();

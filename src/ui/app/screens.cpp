@@ -1,4 +1,10 @@
 #include "app/screens.h"
+#include "admin/backupaction.h"
+#include "admin/passwordwindow.h"
+#include "admin/permissionwindow.h"
+#include "admin/purgedialog.h"
+#include "admin/sqlconsolewindow.h"
+#include "admin/userwindow.h"
 #include "app/logindialog.h"
 #include "app/mainwindow.h"
 #include "app/session.h"
@@ -140,6 +146,11 @@ void registerAll() {
     add("Tform_qtsz", Kind::Child, [](QWidget* p) { return new Tform_qtsz(p); });
     add("Tform_help", Kind::Modal, [](QWidget* p) { return new Tform_help(p); });
     add("Tform_czk_qt", Kind::Modal, [](QWidget* p) { return new Tform_czk_qt(p); });
+    add("Tform_user", Kind::Child, [](QWidget* p) { return new Tform_user(p); });
+    add("Tform_user_qx", Kind::Child, [](QWidget* p) { return new Tform_user_qx(p); });
+    add("Tform_xg_mima", Kind::Window, [](QWidget* p) { return new Tform_xg_mima(p); });
+    add("Tform_zxyj", Kind::Child, [](QWidget* p) { return new Tform_zxyj(p); });
+    add("TForm_del", Kind::Modal, [](QWidget* p) { return new TForm_del(p); });
     add("TForm2", Kind::Child, [](QWidget* p) { return new TForm2(p); });
     add("Tform_xz", Kind::Modal, [](QWidget* p) {
         auto* w = new Tform_xz(p);
@@ -226,6 +237,7 @@ void registerAll() {
         dlg.exec();
         return session().loggedIn == 1;
     });
+    addAction("Tform_main::backup", [](QWidget* from) { return backupaction::run(from); });
     addAction("Tform_main::applyUser", [](QWidget*) {
         Tform_main* main = Tform_main::instance();
         if (main) main->applyUser();

@@ -1,0 +1,32 @@
+#pragma once
+// 执行语句: the owner runs a query (查询: its rows in the grid and their
+// number), edits cells of a one-table result and writes the current row's
+// edits (修改), or runs a statement that returns no rows (执行). Errors show
+// the database's own text.
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class ResultGrid;
+
+class Tform_zxyj : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tform_zxyj(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Memo1;
+    QPushButton* BitBtn1;
+    QLabel* Label1;
+    ResultGrid* DBGrid1;
+    QPushButton* BitBtn3;
+    QPlainTextEdit* Memo2;
+    QPushButton* BitBtn2;
+
+private:
+    void runQuery();
+    void writeEdits();
+    void runStatement();
+
+    QString shownSql_;  // the query whose rows are shown
+};
