@@ -12,10 +12,11 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=ON \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
-cmake --build "$build" -j2 --target make_benchshop bench_shop
+cmake --build "$build" -j2 --target make_benchshop bench_shop bench_queries
 if [ "${1:-}" = "--sqlite" ]; then
   env -u TOLVANE_TEST_PG "$build/bench/make_benchshop"
   env -u TOLVANE_TEST_PG "$build/bench/bench_shop"
+  env -u TOLVANE_TEST_PG "$build/bench/bench_queries" --sqlite
 else
-  scripts/with-postgres.sh sh -c "'$build/bench/make_benchshop' && '$build/bench/bench_shop'"
+  scripts/with-postgres.sh sh -c "'$build/bench/make_benchshop' && '$build/bench/bench_shop' && '$build/bench/bench_queries'"
 fi

@@ -163,7 +163,7 @@ QString failure(const QString& what, const QSqlError& e, bool expected = false) 
 
 // ---- Running one statement -----------------------------------------------
 
-void readRows(QSqlQuery& q, Result* r) {
+void readRows(QSqlQuery& q, Result* r, const RowSink* sink) {
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QVector<bool> numeric(n);
@@ -178,7 +178,11 @@ void readRows(QSqlQuery& q, Result* r) {
         QStringList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) row << valueText(q.value(i), numeric[i]);
-        r->rows_.append(row);
+        if (!sink) {
+            r->rows_.append(row);
+        } else if (!(*sink)(row)) {
+            break;
+        }
     }
 }
 
@@ -186,7 +190,8 @@ enum class Run { Ok, Failed, FailedCached };
 
 // Runs sql once on the connection as it is. rowsWanted=false runs a select
 // without reading any row (a probe).
-Run runOnce(const QString& sql, const QVariantList& binds, bool rowsWanted, Result* r, QSqlError* err) {
+Run runOnce(const QString& sql, const QVariantList& binds, bool rowsWanted, Result* r, QSqlError* err,
+            const RowSink* sink = nullptr) {
     const QString word = firstWord(sql);
     CachedStatement* cached = cacheable(word) ? cachedStatement(sql) : nullptr;
     std::optional<QSqlQuery> local;
@@ -227,13 +232,13 @@ Run runOnce(const QString& sql, const QVariantList& binds, bool rowsWanted, Resu
         if (cached->columns >= 0 && n != cached->columns) {
             q->finish();
             dropCached(sql);
-            return runOnce(sql, binds, rowsWanted, r, err);
+            return runOnce(sql, binds, rowsWanted, r, err, sink);
         }
         cached->columns = n;
     }
     r->affected_ = q->numRowsAffected();
     if (rowsWanted && q->isSelect()) {
-        readRows(*q, r);
+        readRows(*q, r, sink);
         if (q->lastError().isValid()) {
             *err = q->lastError();
             q->finish();
@@ -275,7 +280,7 @@ bool reconnect() {
 // connection was lost is run once more on a new connection, and a kept
 // statement that the server no longer accepts (its table was changed by
 // another program) is prepared afresh.
-Result run(const QString& sql, const QVariantList& binds, bool rowsWanted) {
+Result run(const QString& sql, const QVariantList& binds, bool rowsWanted, const RowSink* sink = nullptr) {
     Result r;
     // The driver marks the connection closed when it finds the server gone.
     if (!conn().isOpen() && !(g_opened && g_txDepth == 0 && g_engine == Engine::PostgreSQL && reconnect())) {
@@ -283,9 +288,12 @@ Result run(const QString& sql, const QVariantList& binds, bool rowsWanted) {
         return r;
     }
     QSqlError e;
-    Run result = runOnce(sql, binds, rowsWanted, &r, &e);
+    bool handedOver = false;
+    RowSink counting;
+    if (sink) counting = [&](const QStringList& row) { handedOver = true; return (*sink)(row); };
+    Run result = runOnce(sql, binds, rowsWanted, &r, &e, sink ? &counting : nullptr);
     if (result == Run::Ok) return r;
-    if (g_txDepth == 0) {
+    if (g_txDepth == 0 && !handedOver) {
         bool again = false;
         if (connectionGone()) {
             if (reconnect()) again = true;
@@ -298,7 +306,7 @@ Result run(const QString& sql, const QVariantList& binds, bool rowsWanted) {
         if (again) {
             r = Result();
             QSqlError e2;
-            if (runOnce(sql, binds, rowsWanted, &r, &e2) == Run::Ok) return r;
+            if (runOnce(sql, binds, rowsWanted, &r, &e2, sink ? &counting : nullptr) == Run::Ok) return r;
             e = e2;
         }
     }
@@ -446,6 +454,10 @@ QString valueText(const QVariant& v, bool numericColumn) {
 }
 
 Result query(const QString& sql, const QVariantList& binds) { return run(sql, binds, true); }
+
+Result queryEach(const QString& sql, const QVariantList& binds, const RowSink& sink) {
+    return run(sql, binds, true, &sink);
+}
 
 bool exec(const QString& sql, const QVariantList& binds, QString* error) {
     const Result r = query(sql, binds);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace db {
 
@@ -80,6 +81,13 @@ public:
 // transaction it fails and the transaction rolls back. error() is a short
 // reason fit for a message box; the full text of the database is logged.
 Result query(const QString& sql, const QVariantList& binds = {});
+// As query, for a select whose rows are too many to keep as texts: each row is
+// handed to sink as it is read (its cells as query() gives them) and not kept;
+// the result carries the column names, ok() and error() only. sink returns
+// false to stop reading. A statement that fails after rows were handed over
+// is not run again.
+using RowSink = std::function<bool(const QStringList& row)>;
+Result queryEach(const QString& sql, const QVariantList& binds, const RowSink& sink);
 // As query, for statements that return no rows. True when it succeeded.
 bool exec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
 // A probe select: true when the statement runs (the table or column exists).

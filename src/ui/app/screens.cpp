@@ -41,6 +41,8 @@
 #include "frontdesk/setmealpicker.h"
 #include "frontdesk/tablenumberdialog.h"
 #include "frontdesk/waiterpicker.h"
+#include "reports/paymentquerywindow.h"
+#include "reports/salequerywindow.h"
 
 #include <QDialog>
 #include <QHash>
@@ -164,6 +166,9 @@ void registerAll() {
         if (auto* pos = qobject_cast<Tform_pos*>(p)) return new Tform_lscx(pos->settings(), p);
         return new Tform_lscx(p);
     });
+
+    add("Tform_pay_cx", Kind::Child, [](QWidget* p) { return new Tform_pay_cx(p); });
+    add("Tform_sale_cx", Kind::Child, [](QWidget* p) { return new Tform_sale_cx(p); });
 
     // The pickers of the cashier screen, opened over it.
     add("Tform_hyk_qt", Kind::Modal, [](QWidget* p) { return new Tform_hyk_qt(cashier(p), p); });
