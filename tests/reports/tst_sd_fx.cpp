@@ -81,6 +81,13 @@ void tst_sd_fx::bars() {
     QCOMPARE(env.messages.texts(), QStringList());
     QCOMPARE(::bars(w.chart()), bars);
     QCOMPARE(w.chart()->title(), from + " 至 " + to);
+    // The bars are drawn: red shows in the chart exactly when there are bars.
+    const QImage shot = control<QWidget>(&w, "DBChart1")->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::red)) ++red;
+    QCOMPARE(red > 100, !bars.isEmpty());
 }
 
 void tst_sd_fx::exportAndFailure() {
