@@ -195,8 +195,11 @@ bool pgAdmin(const QString& sql, QString* error, bool* found = nullptr) {
 std::vector<std::pair<std::string, std::string>> programIndexes() {
     std::vector<std::pair<std::string, std::string>> out;
     for (const QString& s : schema::createStatements())
-        if (s.startsWith(QStringLiteral("CREATE INDEX")))
-            out.push_back({s.section(QLatin1Char(' '), 2, 2).toStdString(), s.toStdString()});
+        if (s.startsWith(QStringLiteral("CREATE INDEX"))) {
+            // "CREATE INDEX [IF NOT EXISTS] name ON …"
+            const int at = s.startsWith(QStringLiteral("CREATE INDEX IF NOT EXISTS ")) ? 5 : 2;
+            out.push_back({s.section(QLatin1Char(' '), at, at).toStdString(), s.toStdString()});
+        }
     return out;
 }
 

@@ -21,6 +21,7 @@
 #include "cards/pointsquerywindow.h"
 #include "catalog/categorywindow.h"
 #include "catalog/componentlookup.h"
+#include "catalog/dishlookup.h"
 #include "catalog/dishwindow.h"
 #include "catalog/setmealwindow.h"
 #include "catalog/unitwindow.h"
@@ -41,11 +42,17 @@
 #include "frontdesk/setmealpicker.h"
 #include "frontdesk/tablenumberdialog.h"
 #include "frontdesk/waiterpicker.h"
+#include "reports/cashierreconciliationwindow.h"
+#include "reports/categorysaleswindow.h"
+#include "reports/dishsummarywindow.h"
 #include "reports/paymentquerywindow.h"
 #include "reports/salequerywindow.h"
+#include "reports/timeslotwindow.h"
+#include "reports/waitersaleswindow.h"
 
 #include <QDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace screens {
@@ -122,6 +129,20 @@ void registerAll() {
     // Each subsystem's screens are added here as they are built, e.g.
     //   add("Tform_pos", Kind::Modal, [](QWidget* p) { return new Tform_pos(p); });
     add("TForm_splb", Kind::Child, [](QWidget* p) { return new TForm_splb(p); });
+    add("Tform_qtdz", Kind::Child, [](QWidget* p) { return new Tform_qtdz(p); });
+    add("Tform_lbxs_tj", Kind::Child, [](QWidget* p) { return new Tform_lbxs_tj(p); });
+    add("Tform_ywy_tj", Kind::Child, [](QWidget* p) { return new Tform_ywy_tj(p); });
+    add("Tform_lshz_cx", Kind::Child, [](QWidget* p) { return new Tform_lshz_cx(p); });
+    add("Tform_sd_fx", Kind::Child, [](QWidget* p) { return new Tform_sd_fx(p); });
+    // The dish lookup for a dish-number box: the chosen dish's number goes in.
+    addAction("Tform_sp_cx::pickNumberInto", [](QWidget* from) {
+        auto* box = qobject_cast<QLineEdit*>(from);
+        if (!box) return false;
+        Tform_sp_cx d(box->window());
+        if (!d.run()) return false;
+        box->setText(d.value(QStringLiteral("spno")).trimmed());
+        return true;
+    });
     add("Tform_spdw", Kind::Child, [](QWidget* p) { return new Tform_spdw(p); });
     add("Tform_spxx", Kind::Child, [](QWidget* p) { return new Tform_spxx(p); });
     add("Tform_tcxx", Kind::Child, [](QWidget* p) { return new Tform_tcxx(p); });
