@@ -99,6 +99,8 @@ Figure ringUp() {
         }));
         if (!added) ++failures;
         pos->sheet().removeLine(pos->sheet().lineCount() - 1);
+        pos->sheetChanged();  // the grid follows, so each ring-up adds a row
+        QApplication::processEvents();
 
         f.bare.us.push_back(timeUs([&] {
             if (core.enter(code(n), QStringLiteral("1"), false, today) != frontdesk::Entry::Added) ++failures;

@@ -337,11 +337,16 @@ QString Tform_pos::fieldText(const QString& name) const {
     return QString();
 }
 
+// A field whose text stays is left alone (no repaint, no change signal).
 void Tform_pos::setFieldText(const QString& name, const QString& text) {
     QWidget* w = field(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != text) e->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text() != text) l->setText(text);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        if (m->toPlainText() != text) m->setPlainText(text);
+    }
 }
 
 bool Tform_pos::isRefund() const { return zhuangtai->text().trimmed() == stateRefund(); }
@@ -372,7 +377,7 @@ void Tform_pos::Recalc() {
     ctx.categoryNames = edt_lbmc->text();
     const pricing::Totals t = sheet_.recalc(ctx);
     setFieldText(QStringLiteral("zhjje"), t.total);
-    hjje->setText(t.total);
+    setFieldText(QStringLiteral("hjje"), t.total);
     setFieldText(QStringLiteral("hj"), t.portions);
     setFieldText(QStringLiteral("lzj"), t.totalLabel);
     setFieldText(QStringLiteral("zsl"), QString::number(t.lineCount));

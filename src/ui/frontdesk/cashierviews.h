@@ -10,42 +10,77 @@
 namespace frontdesk {
 
 // The order grid shows the sheet's lines; row 0 of the sheet's numbering is
-// the view's title row.
+// the view's title row. The model keeps the cells it last announced, so that
+// following the sheet tells the view only what changed: rows added or removed
+// at the end, and the changed cells of the rows kept. A ring-up on a long
+// sheet repaints its new row and the few cells the recalculation moved, not
+// the whole grid.
 class OrderGridModel : public QAbstractTableModel {
 public:
     OrderGridModel(const OrderSheet* sheet, QObject* parent)
-        : QAbstractTableModel(parent), sheet_(sheet), rows_(sheet->lineCount()) {}
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+        : QAbstractTableModel(parent), sheet_(sheet), shown_(sheet->lines()) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(shown_.size()); }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : orderline::ColumnCount;
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return sheet_->cell(index.row(), index.column());
+        return shownCell(index.row(), index.column());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return orderline::columnTitle(section);
         return {};
     }
-    // Follows the sheet: rows added or removed at the end, every cell changed.
-    // (No model reset, so the view keeps its column widths and hidden columns.)
+    // Follows the sheet. No model reset or layout change, so the view keeps
+    // its column widths, hidden columns and current row.
     void refresh() {
-        const int now = sheet_->lineCount();
-        if (now > rows_) {
-            beginInsertRows({}, rows_, now - 1);
-            rows_ = now;
-            endInsertRows();
-        } else if (now < rows_) {
-            beginRemoveRows({}, now, rows_ - 1);
-            rows_ = now;
+        const orderline::Lines& now = sheet_->lines();
+        const int had = int(shown_.size());
+        const int has = int(now.size());
+        if (has < had) {
+            beginRemoveRows({}, has, had - 1);
+            shown_.resize(has);
             endRemoveRows();
         }
-        emit dataChanged(index(0, 0), index(rows_ - 1, orderline::ColumnCount - 1), {Qt::DisplayRole});
+        // Runs of neighbouring changed rows go out as one change each.
+        int runFirst = -1, runLast = -1, left = orderline::ColumnCount, right = -1;
+        auto flush = [&] {
+            if (runFirst < 0) return;
+            emit dataChanged(index(runFirst, left), index(runLast, right), {Qt::DisplayRole});
+            runFirst = runLast = right = -1;
+            left = orderline::ColumnCount;
+        };
+        for (int r = 0; r < qMin(had, has); ++r) {
+            int l = -1, rt = -1;
+            for (int c = 0; c < orderline::ColumnCount; ++c) {
+                if (shownCell(r, c) == now[r].value(c)) continue;
+                if (l < 0) l = c;
+                rt = c;
+            }
+            if (l < 0) {
+                flush();
+                continue;
+            }
+            shown_[r] = now[r];
+            if (runFirst < 0) runFirst = r;
+            runLast = r;
+            left = qMin(left, l);
+            right = qMax(right, rt);
+        }
+        flush();
+        if (has > had) {
+            beginInsertRows({}, had, has - 1);
+            shown_ = now;
+            endInsertRows();
+        }
     }
 
 private:
+    QString shownCell(int r, int c) const {
+        return r >= 0 && r < shown_.size() ? shown_[r].value(c) : QString();
+    }
     const OrderSheet* sheet_;
-    int rows_;
+    orderline::Lines shown_;  // the cells as the view was last told them
 };
 
 // Draws a pad cell: the selected cell filled with $F0C9A6 and its text in
