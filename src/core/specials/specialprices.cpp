@@ -52,8 +52,13 @@ Save save(const Entry& e, QString* sheetno, QString* error, const Clock& clock) 
                                      " values(?,?,CAST(? AS NUMERIC),CAST(? AS NUMERIC),?,?,?,?)"),
                       {number, spno, normal.toString(), special.toString(), db::dateText(e.ksdate),
                        db::dateText(e.jsdate), e.kstime, e.jstime},
-                      error))
+                      error)) {
+            // Another till took the number meanwhile: the next second's.
+            tx.rollback();
+            bool gone = false;
+            if (numberTaken(number, &gone)) continue;
             return Save::Failed;
+        }
         if (!tx.commit(error)) return Save::Failed;
         if (sheetno) *sheetno = number;
         return Save::Ok;
