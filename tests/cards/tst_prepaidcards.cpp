@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -84,6 +85,8 @@ private slots:
     void proposal();
     void issuedCardIsFixed_data() { testdb::addRows(); }
     void issuedCardIsFixed();
+    void sortToggleAfterLeaveCheck_data() { testdb::addRows(); }
+    void sortToggleAfterLeaveCheck();
     void refusedIssues_data() { testdb::addRows(); }
     void refusedIssues();
     void adjustmentIsAllOrNothing_data() { testdb::addRows(); }
@@ -244,6 +247,35 @@ void tst_prepaidcards::issuedCardIsFixed() {
     QVERIFY(passwords::verify(QStringLiteral("4321"), pin));
     QCOMPARE(mm->text(), QString());
     QCOMPARE(column(grid, "mm"), QStringList({"******"}));
+}
+
+void tst_prepaidcards::sortToggleAfterLeaveCheck() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVERIFY(addCard(QStringLiteral("00001"), QStringLiteral("9")));
+    QVERIFY(addCard(QStringLiteral("00002"), QStringLiteral("10")));
+    QVERIFY(addCard(QStringLiteral("00003"), QStringLiteral("-1")));
+    Tform_czk w;
+    QVERIFY(showActive(&w));
+    auto* grid = control<ResultGrid>(&w, "DBGrid1");
+    auto clickTitle = [&](int section) {
+        QHeaderView* h = grid->horizontalHeader();
+        if (grid->rows() > 0) grid->scrollTo(grid->model()->index(0, section));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, 5));
+    };
+    clickTitle(10);  // 余额, as a number
+    QCOMPARE(column(grid, "czkno"), QStringList({"00003", "00001", "00002"}));
+    clickTitle(0);  // one toggle for all columns: now descending
+    QCOMPARE(column(grid, "czkno"), QStringList({"00003", "00002", "00001"}));
+    // Unsaved typing is asked about first; Cancel keeps the order and the typing.
+    clickRow(grid, 0);
+    retype(control<QLineEdit>(&w, "edt_dh"), QStringLiteral("1"));
+    env.messages.answers = {msg::Answer::Cancel};
+    clickTitle(0);
+    QCOMPARE(env.messages.texts(), QStringList({"是否要保存当前信息的修改？"}));
+    QCOMPARE(column(grid, "czkno"), QStringList({"00003", "00002", "00001"}));
+    QCOMPARE(control<QLineEdit>(&w, "edt_dh")->text(), QStringLiteral("1"));
 }
 
 void tst_prepaidcards::refusedIssues() {

@@ -24,6 +24,20 @@ QDateEdit* datePicker(QWidget* parent, const char* name, bool today) {
 }
 }  // namespace
 
+// The columns of the card lists (the PIN column shows only whether one is set).
+QList<GridColumn> prepaidCardColumns() {
+    return {{"czkno", QStringLiteral("储值卡号")},    {"zt", QStringLiteral("状态")},
+            {"mm", QStringLiteral("密码")},           {"ffje", QStringLiteral("发放金额"), false, true},
+            {"ksrq", QStringLiteral("开始日期")},     {"jsrq", QStringLiteral("结束日期")},
+            {"xm", QStringLiteral("持号人姓名")},     {"xfje", QStringLiteral("消费金额"), false, true},
+            {"jianqian", QStringLiteral("减钱"), false, true}, {"jiaqian", QStringLiteral("加钱"), false, true},
+            {"ye", QStringLiteral("余额"), false, true}, {"xb", QStringLiteral("性别")},
+            {"sfz", QStringLiteral("身份证号码")},    {"jtzz", QStringLiteral("家庭住址")},
+            {"dh", QStringLiteral("联系电话")},       {"gzdw", QStringLiteral("工作单位")},
+            {"djrq", QStringLiteral("登记日期")},     {"csrq", QStringLiteral("出生日期")},
+            {"bz", QStringLiteral("备注")}};
+}
+
 PrepaidCardConditions::PrepaidCardConditions(QWidget* parent, bool presetToday) {
     box = new QGroupBox(QStringLiteral("条件"), parent);
     e1 = new QLineEdit(box);

@@ -44,20 +44,6 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
 }
 }  // namespace
 
-// The columns of the card lists (the PIN column shows only whether one is set).
-QList<GridColumn> prepaidCardColumns() {
-    return {{"czkno", QStringLiteral("储值卡号")},    {"zt", QStringLiteral("状态")},
-            {"mm", QStringLiteral("密码")},           {"ffje", QStringLiteral("发放金额"), false, true},
-            {"ksrq", QStringLiteral("开始日期")},     {"jsrq", QStringLiteral("结束日期")},
-            {"xm", QStringLiteral("持号人姓名")},     {"xfje", QStringLiteral("消费金额"), false, true},
-            {"jianqian", QStringLiteral("减钱"), false, true}, {"jiaqian", QStringLiteral("加钱"), false, true},
-            {"ye", QStringLiteral("余额"), false, true}, {"xb", QStringLiteral("性别")},
-            {"sfz", QStringLiteral("身份证号码")},    {"jtzz", QStringLiteral("家庭住址")},
-            {"dh", QStringLiteral("联系电话")},       {"gzdw", QStringLiteral("工作单位")},
-            {"djrq", QStringLiteral("登记日期")},     {"csrq", QStringLiteral("出生日期")},
-            {"bz", QStringLiteral("备注")}};
-}
-
 Tform_czk::Tform_czk(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("form_czk"));
     setWindowTitle(QStringLiteral("储值卡发放"));
