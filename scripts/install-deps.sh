@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-serialport-dev libqt6opengl6-dev
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
   libsodium-dev libgsf-1-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(googletest libbenchmark-dev postgresql socat python3 python3-xlrd xvfb)

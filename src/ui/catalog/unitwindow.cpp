@@ -80,6 +80,7 @@ Tform_spdw::Tform_spdw(QWidget* parent) : QWidget(parent) {
 
     buildTree();
     editor_->clear();
+    edt_bh_->setFocus();  // the window opens ready to type a code
 }
 
 void Tform_spdw::buildTree() {
