@@ -31,7 +31,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -43,6 +43,24 @@ namespace {
 Tform_main* g_main = nullptr;
 
 // The client area: child windows over the stretched background picture.
+// An Esc no box of the screen took (it travels up to the screen) closes the
+// screen's frame.
+class EscCloses : public QObject {
+public:
+    explicit EscCloses(QMdiSubWindow* sub) : QObject(sub), sub_(sub) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            sub_->close();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QMdiSubWindow* sub_;
+};
+
 class Background : public QMdiArea {
 public:
     explicit Background(QWidget* parent) : QMdiArea(parent) {}
@@ -303,10 +321,9 @@ QWidget* Tform_main::openChild(const QString& className) {
     // Closing the screen closes (and destroys) its frame.
     connect(screen, &QObject::destroyed, sub, [sub] { sub->close(); });
     // Esc closes the window as it closes a dialog; the window's own close
-    // (a record editor's leave question) still decides. Not while a dialog
-    // of its own has the focus: Esc is then that dialog's.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), screen, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, sub, [sub] { sub->close(); });
+    // (a record editor's leave question) still decides. A dialog of its own
+    // is a window of its own: Esc there stays that dialog's.
+    screen->installEventFilter(new EscCloses(sub));
     // The box the screen chose to start in keeps the focus (the frame would
     // give it to the first button).
     const QPointer<QWidget> start = screen->focusWidget();
