@@ -8,7 +8,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
   libsodium-dev libgsf-1-dev
   postgresql-client
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(googletest libbenchmark-dev postgresql socat python3 python3-xlrd xvfb)

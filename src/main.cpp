@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/qttranslations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -6,6 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    qttranslations::install(&app);
     // The data directory is the current directory: the database, held sheets,
     // receipt and kitchen files and exports live there.
     Tform_main w;

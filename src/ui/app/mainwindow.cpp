@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -41,6 +43,24 @@ namespace {
 Tform_main* g_main = nullptr;
 
 // The client area: child windows over the stretched background picture.
+// An Esc no box of the screen took (it travels up to the screen) closes the
+// screen's frame.
+class EscCloses : public QObject {
+public:
+    explicit EscCloses(QMdiSubWindow* sub) : QObject(sub), sub_(sub) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            sub_->close();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QMdiSubWindow* sub_;
+};
+
 class Background : public QMdiArea {
 public:
     explicit Background(QWidget* parent) : QMdiArea(parent) {}
@@ -299,16 +319,37 @@ QWidget* Tform_main::openChild(const QString& className) {
     sub->setWindowTitle(screen->windowTitle());
     // Closing the screen closes (and destroys) its frame.
     connect(screen, &QObject::destroyed, sub, [sub] { sub->close(); });
+    // Esc closes the window as it closes a dialog; the window's own close
+    // (a record editor's leave question) still decides. A dialog of its own
+    // is a window of its own: Esc there stays that dialog's.
+    screen->installEventFilter(new EscCloses(sub));
+    // The box the screen chose to start in keeps the focus (the frame would
+    // give it to the first button).
+    const QPointer<QWidget> start = screen->focusWidget();
     screen->show();
-    // Open at a working size: the screen's own wish, at least 900 x 600, at
-    // most the client area.
-    const QSize area = mdi_->viewport()->size();
-    QSize want = sub->sizeHint().expandedTo(QSize(900, 600));
-    if (area.isValid() && !area.isEmpty()) want = want.boundedTo(area);
-    sub->resize(want);
+    sub->setGeometry(placeChild(sub));
     sub->show();
     mdi_->setActiveSubWindow(sub);
+    if (start && screen->isAncestorOf(start)) start->setFocus(Qt::OtherFocusReason);
     return screen;
+}
+
+// Where a new child window goes: at a working size (its own wish, at least
+// 900 x 600, at most the visible area), one title bar below and right of the
+// last window opened, back at the top left when it would leave the area.
+QRect Tform_main::placeChild(QMdiSubWindow* sub) const {
+    const QRect area = mdi_->viewport()->rect();
+    QSize size = sub->sizeHint().expandedTo(QSize(900, 600));
+    if (!area.isEmpty()) size = size.boundedTo(area.size());
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
+    QPoint at(0, 0);
+    QMdiSubWindow* last = nullptr;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (w != sub && w->isVisible() && !w->isMinimized() && !w->isMaximized()) last = w;
+    if (last) at = last->geometry().topLeft() + QPoint(step, step);
+    if (at.x() < 0 || at.y() < 0 || at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+        at = QPoint(0, 0);
+    return QRect(at, size);
 }
 
 void Tform_main::runModal(const QString& className) {
@@ -382,7 +423,8 @@ void Tform_main::showHelp() {
         msg::error(f.errorString(), this);
         return;
     }
-    if (!desktop::openFile(path)) msg::warn(QStringLiteral("无法打开帮助文件：") + path, this);
+    if (!desktop::openFile(path))
+        msg::warn(QStringLiteral("帮助已保存为 %1，但没有可以打开它的程序。").arg(QDir::toNativeSeparators(path)), this);
 }
 
 void Tform_main::salesPurge() {

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QTimer;
 class QAction;
 
@@ -63,6 +64,7 @@ private:
     void salesPurge();
     void openCashier();
     void tile(bool sideBySide);
+    QRect placeChild(QMdiSubWindow* sub) const;
 
     QMdiArea* mdi_ = nullptr;
     QLabel* panel0_ = nullptr;

@@ -96,6 +96,7 @@ TForm_splb::TForm_splb(QWidget* parent) : QWidget(parent) {
 
     buildTree();
     editor_->clear();
+    edt_bh_->setFocus();  // the window opens ready to type a code
 }
 
 void TForm_splb::buildTree() {

@@ -80,6 +80,7 @@ CodeListWindow::CodeListWindow(catalog::CodeList list, const QString& caption, Q
 
     buildTree();
     editor_->clear();
+    edt_bh_->setFocus();  // the window opens ready to type a code
 }
 
 void CodeListWindow::buildTree() {

@@ -99,6 +99,7 @@ Tform_sp_cx::Tform_sp_cx(QWidget* parent) : LookupDialog(parent) {
     connect(quit, &QPushButton::clicked, this, &LookupDialog::cancel);
     connect(grid, &ResultGrid::rowDoubleClicked, this, &LookupDialog::confirm);
     connect(pickCategory, &QToolButton::clicked, this, &Tform_sp_cx::chooseCategory);
+    e1_->setFocus();  // the lookup opens ready to type a dish's number or name
 }
 
 void Tform_sp_cx::search() {

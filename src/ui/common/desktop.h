@@ -6,8 +6,11 @@
 
 namespace desktop {
 
-// Opens the file with the desktop's default program. False when nothing could
-// be started.
+// Opens the file with the desktop's default program. False when no program
+// is set for the file's type or nothing could be started, so that the caller
+// can say where the file was saved. (On Linux the desktop's launcher starts
+// even when no program takes the file, and reports success; the file type's
+// default program is asked first.)
 bool openFile(const QString& path);
 void setOpenFileHook(std::function<bool(const QString&)> hook);
 

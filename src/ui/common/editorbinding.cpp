@@ -37,6 +37,7 @@ EditorBinding::EditorBinding(QWidget* window, RecordEditor::Steps steps) : QObje
         if (told) told(s);
     };
     editor_.setSteps(std::move(steps));
+    if (window) window->installEventFilter(this);  // closing asks the leave question
 }
 
 void EditorBinding::changed() { editor_.fieldChanged(); }
@@ -62,6 +63,17 @@ void EditorBinding::setKeyBox(QLineEdit* box) {
 }
 
 bool EditorBinding::eventFilter(QObject* o, QEvent* e) {
+    if (o == window_ && e->type() == QEvent::Close) {
+        // Closing the window (Esc, 退出, its frame) leaves the record: save,
+        // drop or stay. Dropped edits are cleared so that nothing asks twice.
+        if (!editor_.leaveCheck()) {
+            e->ignore();
+            return true;
+        }
+        if (editor_.state() == RecordEditor::State::New || editor_.state() == RecordEditor::State::Changed)
+            editor_.clear();
+        return QObject::eventFilter(o, e);
+    }
     if (o != keyBox_ || !editor_.keyLocked()) return QObject::eventFilter(o, e);
     // A read-only line edit still takes an input method's commit: the locked
     // key box says it takes none and drops any that comes.

@@ -12,6 +12,8 @@
 //    use (loadedKey());
 //  - sp_add, sp_delete, cmbSave and sp_sx of the window (those it has) run
 //    新建, 删除, 保存 and 刷新;
+//  - closing the window runs the leave check first (a refused check keeps
+//    it open);
 //  - questions and warnings go through the message boxes (common/messages.h).
 #include "common/recordeditor.h"
 

@@ -26,4 +26,8 @@ void LookupDialog::cancel() {
     reject();
 }
 
-void LookupDialog::setGrid(ResultGrid* grid) { grid_ = grid; }
+void LookupDialog::setGrid(ResultGrid* grid) {
+    grid_ = grid;
+    // Enter in the list takes its current row.
+    if (grid_) connect(grid_, &ResultGrid::enterPressed, this, &LookupDialog::confirm);
+}

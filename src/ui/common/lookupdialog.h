@@ -1,6 +1,7 @@
 #pragma once
 // A small modal picker. It closes confirmed only while its grid holds a row;
-// the opener then reads the key column of the current row and destroys it:
+// the opener then reads the key column of the current row and destroys it.
+// Enter in the list confirms its current row.
 //
 //   Tform_splb_cx d(this);
 //   if (d.run()) code = d.value("lbno");
