@@ -164,7 +164,6 @@ void registerAll() {
     add("Tform_hyk_jfcx", Kind::Child, [](QWidget* p) { return new Tform_hyk_jfcx(p); });
     add("Tform_hyk_zhcx", Kind::Child, [](QWidget* p) { return new Tform_hyk_zhcx(p); });
     addAction("Tform_hyk_jfcx::showCard", [](QWidget* from) { return showCardIn("Tform_hyk_jfcx", from); });
-    addAction("Tform_czk_yecx::showCard", [](QWidget* from) { return showCardIn("Tform_czk_yecx", from); });
     add("Tform_pos", Kind::Modal, [](QWidget* p) { return new Tform_pos(p); });
     add("Tform_qtsz", Kind::Child, [](QWidget* p) { return new Tform_qtsz(p); });
     add("Tform_help", Kind::Modal, [](QWidget* p) { return new Tform_help(p); });
@@ -231,9 +230,11 @@ void registerAll() {
     add("Tform_czk_zhcx", Kind::Child, [](QWidget* p) { return new Tform_czk_zhcx(p); });
     add("Tform_czk_cx", Kind::Modal, [](QWidget* p) { return new Tform_czk_cx(p); });
     // The consumption query of the card in the asking widget's property
-    // "czkno": the open query (or a new one) shows it and comes forward.
+    // "czkno" (the member card window names it "cardNumber"): the open query
+    // (or a new one) shows it and comes forward.
     addAction("Tform_czk_yecx::showCard", [](QWidget* from) {
-        const QString number = from ? from->property("czkno").toString().trimmed() : QString();
+        QString number = from ? from->property("czkno").toString().trimmed() : QString();
+        if (number.isEmpty() && from) number = from->property("cardNumber").toString().trimmed();
         if (number.isEmpty()) return false;
         QWidget* w = nullptr;
         if (Tform_main* main = Tform_main::instance()) {
