@@ -68,16 +68,11 @@ Tform_pay_cx::Tform_pay_cx(QWidget* parent) : QWidget(parent) {
     kinds->addWidget(cx);
     g->addLayout(kinds, 2, 5);
 
-    BitBtn1 = querywindow::button(this, "BitBtn1", QStringLiteral("查询"));
-    BitBtn8 = querywindow::button(this, "BitBtn8", QStringLiteral("导出"));
-    BitBtn3 = querywindow::button(this, "BitBtn3", QStringLiteral("返回"));
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn8);
-    buttons->addWidget(BitBtn3);
-    auto* top = new QHBoxLayout;
-    top->addWidget(group, 1);
-    top->addLayout(buttons);
+    querywindow::QueryButtons buttons{};
+    auto* top = querywindow::topRow(this, group, &buttons);
+    BitBtn1 = buttons.query;
+    BitBtn8 = buttons.exportFile;
+    BitBtn3 = buttons.back;
 
     sg = new QueryGrid(this);
     const auto money = [](const char* field, const QString& title) {

@@ -2,6 +2,7 @@
 
 #include "db/db.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -45,6 +46,20 @@ void fillList(QComboBox* list, const QString& allEntry, const QString& sql) {
     const db::Result r = db::query(sql);
     for (int i = 0; i < r.size(); ++i)
         list->addItem(r.value(i, 0).trimmed() + QStringLiteral("-->") + r.value(i, 1).trimmed());
+}
+
+QHBoxLayout* topRow(QWidget* window, QWidget* filters, QueryButtons* b) {
+    b->query = button(window, "BitBtn1", QStringLiteral("查询"));
+    b->exportFile = button(window, "BitBtn8", QStringLiteral("导出"));
+    b->back = button(window, "BitBtn3", QStringLiteral("返回"));
+    auto* column = new QVBoxLayout;
+    column->addWidget(b->query);
+    column->addWidget(b->exportFile);
+    column->addWidget(b->back);
+    auto* top = new QHBoxLayout;
+    top->addWidget(filters, 1);
+    top->addLayout(column);
+    return top;
 }
 
 }  // namespace querywindow
