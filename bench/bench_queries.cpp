@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,14 +52,22 @@ double searchAndShow(Window& w, bool* ok) {
     });
 }
 
+// The plainest statements that give the same rows as the windows: the
+// amounts of a refund negated, the waiter's name by a join.
+#define TOLVANE_SIGNED(c) "case when a.fs='退货' then -coalesce(a." c ",0) else coalesce(a." c ",0) end"
 const char* kBarePayments =
-    "select a.sheetno,a.zje,a.yh,a.ml,a.ys,a.qk,a.xj,a.zq,a.dq,a.lkje,a.czkhjje,a.zh,a.ywyno,a.operid,w.usermc,"
+    "select a.sheetno," TOLVANE_SIGNED("zje") "," TOLVANE_SIGNED("yh") ",-coalesce(a.ml,0)," TOLVANE_SIGNED("ys")
+    ",a.qk," TOLVANE_SIGNED("xj") ",a.zq,a.dq,a.lkje,a.czkhjje,a.zh,a.ywyno,a.operid,w.usermc,"
     "a.bcjf,a.hykno,a.operdate,a.moneycard,a.cardje,a.fs from pos_payflow a left join ywy_info w on w.userid=a.ywyno"
     " where a.operdate between ? and ? order by a.sheetno";
+#undef TOLVANE_SIGNED
+#define TOLVANE_QTY "case when b.fs='退货' then -coalesce(a.spsl,0) else coalesce(a.spsl,0) end"
 const char* kBareLines =
-    "select a.sheetno,a.idno,a.spno,c.spmc,a.spsl,a.spsj,a.yhj,b.fs,b.operid,b.operdate,b.hykno"
+    "select a.sheetno,a.idno,a.spno,c.spmc," TOLVANE_QTY ",a.spsj,a.yhj," TOLVANE_QTY "*coalesce(a.yhj,0),"
+    TOLVANE_QTY "*(coalesce(a.spsj,0)-coalesce(a.yhj,0)),b.fs,b.operid,b.operdate,b.hykno"
     " from pos_payflow b join pos_saleflow a on a.sheetno=b.sheetno left join spxx_info c on c.spno=a.spno"
     " where b.operdate between ? and ? order by a.sheetno,a.idno";
+#undef TOLVANE_QTY
 
 Figure paymentMonth(const char* engine, Bare& bare) {
     Figure f;
@@ -82,7 +92,7 @@ Figure paymentMonth(const char* engine, Bare& bare) {
         rows = n;
     }
     char note[200];
-    std::snprintf(note, sizeof note, "%ld receipts; bare: the raw columns, waiter by join%s", rows,
+    std::snprintf(note, sizeof note, "%ld receipts; bare: the same rows, waiter by join%s", rows,
                   mismatches ? "; ROWS DIFFER" : "");
     f.note = note;
     return f;
@@ -111,7 +121,7 @@ Figure linesMonth(const char* engine, Bare& bare) {
         rows = n;
     }
     char note[200];
-    std::snprintf(note, sizeof note, "%ld lines; bare: the raw columns, signs left to the reader%s", rows,
+    std::snprintf(note, sizeof note, "%ld lines; bare: the same rows%s", rows,
                   mismatches ? "; ROWS DIFFER" : "");
     f.note = note;
     return f;
@@ -121,7 +131,7 @@ Figure linesYear(const char* engine, Bare& bare) {
     Figure f;
     f.what = "Sale-line query, one year";
     f.engine = engine;
-    f.goal = "rows shown < 2 s; < 300 MB resident";
+    f.goal = "first rows shown < 2 s; < 300 MB resident";
     const double before = memoryMb("VmRSS:");
     Tform_sale_cx w;
     w.resize(1200, 700);
@@ -130,11 +140,17 @@ Figure linesYear(const char* engine, Bare& bare) {
     const QDate first(kFirstYear + 1, 1, 1), last(kFirstYear + 1, 12, 31);
     long rows = 0, mismatches = 0;
     double resident = 0, peak = 0, held = 0;
+    QElapsedTimer clock;
+    double firstShown = -1, firstWorst = 0;
+    QObject::connect(&w, &Tform_sale_cx::firstRowsShown, [&] { firstShown = double(clock.nsecsElapsed()) / 1e6; });
     for (int round = 0; round < 3; ++round) {
         w.dtp1->setDate(first);
         w.dtp2->setDate(last);
         bool ok = false;
+        firstShown = -1;
+        clock.start();
         f.program.us.push_back(searchAndShow(w, &ok));
+        firstWorst = std::max(firstWorst, firstShown < 0 ? 1e9 : firstShown);
         // Measured before the bare engine's own copy of the rows enters the process.
         if (round == 0) {
             resident = memoryMb("VmRSS:");
@@ -149,10 +165,11 @@ Figure linesYear(const char* engine, Bare& bare) {
         if (!ok || n != w.rows().size()) ++mismatches;
         rows = n;
     }
-    char note[240];
+    char note[300];
     std::snprintf(note, sizeof note,
-                  "%ld lines; resident %.0f MB (%.0f MB before the window, peak %.0f MB), rows held in %.0f MB%s", rows,
-                  resident, before, peak, held, mismatches ? "; ROWS DIFFER" : "");
+                  "%ld lines; first rows shown after %.0f ms at worst; resident %.0f MB (%.0f MB before the window,"
+                  " peak %.0f MB), rows held in %.0f MB%s",
+                  rows, firstWorst, resident, before, peak, held, mismatches ? "; ROWS DIFFER" : "");
     f.note = note;
     return f;
 }

@@ -41,6 +41,8 @@ private slots:
     void enterWalksTheEditor();
     void pointsDoubleClickOpensTheQuery_data() { testdb::addRows(); }
     void pointsDoubleClickOpensTheQuery();
+    void closingAsksForUnsavedChanges_data() { testdb::addRows(); }
+    void closingAsksForUnsavedChanges();
     void printExports_data();
     void printExports();
 };
@@ -306,6 +308,8 @@ void tst_hyk::pointsDoubleClickOpensTheQuery() {
     START_TEST_DB(tdb);
     QVERIFY(db::exec(QStringLiteral("insert into hyk_info(hykno,xm) values('D1','甲'),('D2','乙')")));
     QVERIFY(db::exec(QStringLiteral("insert into hyk_fen(hykno,dqjf,jia,jian,je) values('D1',7,0,0,0),('D2',9,0,0,0)")));
+    QVERIFY(db::exec(QStringLiteral("insert into czk_info(czkno,xm,ffje,ye,jiaqian,jianqian,xfje)"
+                                    " values('D1','甲',0,0,0,0,0),('D2','乙',0,25,25,0,0)")));
     Window f;
     QVERIFY(showActive(&f.w));
     QVERIFY(f.sg->locate("hykno", "D2"));
@@ -322,6 +326,38 @@ void tst_hyk::pointsDoubleClickOpensTheQuery() {
     QCOMPARE(control<QLineEdit>(query, "Edit1")->text(), QStringLiteral("D2"));
     QCOMPARE(control<QLineEdit>(query, "Edit8")->text(), QStringLiteral("9"));
     query->close();
+    // 余额 opens the wallet's consumption query on the same card.
+    QWidget* wallet = nullptr;
+    doubleClickRow(f.sg, row, 13);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("form_czk_yecx") && w->isVisible()) wallet = w;
+    QVERIFY(wallet);
+    QCOMPARE(control<QLineEdit>(wallet, "Edit1")->text(), QStringLiteral("D2"));
+    QCOMPARE(control<QLineEdit>(wallet, "Edit8")->text(), QStringLiteral("25"));
+    wallet->close();
+}
+
+// A card typed and not saved: Cancel on the question keeps the window open
+// with the typing, Yes saves the card (its three rows) and closes.
+void tst_hyk::closingAsksForUnsavedChanges() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    Window f;
+    QVERIFY(showActive(&f.w));
+    f.bh->setFocus();
+    typeText(f.bh, QStringLiteral("C9"));
+    typeText(f.mc, QStringLiteral("丙"));
+    env.messages.answers = {msg::Answer::Cancel};
+    QVERIFY(!f.w.close());
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(f.mc->text(), QStringLiteral("丙"));
+    QCOMPARE(rowsOf("hyk_info", "hykno", "C9"), 0);
+    env.messages.answers = {msg::Answer::Yes};
+    QVERIFY(f.w.close());
+    QCOMPARE(rowsOf("hyk_info", "hykno", "C9"), 1);
+    QCOMPARE(rowsOf("czk_info", "czkno", "C9"), 1);
+    QCOMPARE(rowsOf("hyk_fen", "hykno", "C9"), 1);
 }
 
 void tst_hyk::printExports_data() {

@@ -3,6 +3,7 @@
 #include "app/machinesettings.h"
 #include "common/decimal.h"
 #include "db/schema.h"
+#include "db/sqliterun.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -28,6 +29,12 @@ Engine g_engine = Engine::SQLite;
 int g_txDepth = 0;
 bool g_txFailed = false;
 bool g_opened = false;  // open() succeeded and close() was not called since
+// SQLite statements run straight on the connection's handle (see sqliterun.h);
+// null on PostgreSQL, and while the driver's own path is chosen for a test.
+sqlite3* g_sqlite = nullptr;
+bool g_driverPathChosen = false;
+
+sqlite3* direct() { return g_driverPathChosen ? nullptr : g_sqlite; }
 
 QSqlDatabase conn() { return QSqlDatabase::database(QString::fromLatin1(kConnectionName), false); }
 
@@ -51,7 +58,8 @@ constexpr int kCachedStatements = 96;
 
 struct CachedStatement {
     QString sql;
-    std::unique_ptr<QSqlQuery> query;
+    std::unique_ptr<QSqlQuery> query;                // the driver's (PostgreSQL)
+    std::unique_ptr<sqliterun::Statement> statement;  // or SQLite's own
     int columns = -1;  // of the last run; another count means the table changed
 };
 std::list<CachedStatement> g_cache;  // most recently used first
@@ -95,14 +103,21 @@ CachedStatement* cachedStatement(const QString& sql) {
         if (it.value() != g_cache.begin()) g_cache.splice(g_cache.begin(), g_cache, it.value());
         return &g_cache.front();
     }
-    auto q = std::make_unique<QSqlQuery>(conn());
-    q->setForwardOnly(true);
-    if (!q->prepare(sql)) return nullptr;
+    CachedStatement kept{sql, nullptr, nullptr, -1};
+    if (sqlite3* h = direct()) {
+        QSqlError ignored;  // the caller runs it again unprepared and reports
+        kept.statement = sqliterun::Statement::prepare(h, sql, &ignored);
+        if (!kept.statement) return nullptr;
+    } else {
+        kept.query = std::make_unique<QSqlQuery>(conn());
+        kept.query->setForwardOnly(true);
+        if (!kept.query->prepare(sql)) return nullptr;
+    }
     if (int(g_cache.size()) >= kCachedStatements) {
         g_cacheIndex.remove(g_cache.back().sql);
         g_cache.pop_back();
     }
-    g_cache.push_front(CachedStatement{sql, std::move(q), -1});
+    g_cache.push_front(std::move(kept));
     g_cacheIndex.insert(sql, g_cache.begin());
     return &g_cache.front();
 }
@@ -174,25 +189,67 @@ void readRows(QSqlQuery& q, Result* r, const RowSink* sink) {
         r->columns_ << c;
         r->index_.insert(c.toLower(), i);
     }
+    RowView view;
     while (q.next()) {
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row << valueText(q.value(i), numeric[i]);
         if (!sink) {
+            QStringList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) row << valueText(q.value(i), numeric[i]);
             r->rows_.append(row);
-        } else if (!(*sink)(row)) {
-            break;
+            continue;
         }
+        view.clear();
+        for (int i = 0; i < n; ++i) view.add(valueText(q.value(i), numeric[i]));
+        if (!(*sink)(view)) break;
     }
 }
 
 enum class Run { Ok, Failed, FailedCached };
+
+// runOnce on SQLite's own statements.
+Run runOnceDirect(sqlite3* h, const QString& sql, const QString& word, const QVariantList& binds, bool rowsWanted,
+                  Result* r, QSqlError* err, const RowSink* sink) {
+    CachedStatement* cached = cacheable(word) ? cachedStatement(sql) : nullptr;
+    std::unique_ptr<sqliterun::Statement> local;
+    sqliterun::Statement* st;
+    if (cached) {
+        st = cached->statement.get();
+    } else {
+        local = sqliterun::Statement::prepare(h, sql, err);
+        if (!local) return Run::Failed;
+        st = local.get();
+    }
+    RowView view;
+    const bool ok = st->run(binds, rowsWanted, &r->columns_, &view, [&](const RowView& row) {
+        if (sink) return (*sink)(row);
+        QStringList cells;
+        cells.reserve(row.size());
+        for (int i = 0; i < row.size(); ++i) cells << row.text(i);
+        r->rows_.append(cells);
+        return true;
+    }, err);
+    if (!ok) {
+        r->columns_.clear();
+        r->rows_.clear();
+        if (cached) {
+            dropCached(sql);
+            return Run::FailedCached;
+        }
+        return Run::Failed;
+    }
+    for (int i = 0; i < r->columns_.size(); ++i) r->index_.insert(r->columns_[i].toLower(), i);
+    r->affected_ = st->changes();
+    if (changesSchema(word)) clearCache();
+    r->ok_ = true;
+    return Run::Ok;
+}
 
 // Runs sql once on the connection as it is. rowsWanted=false runs a select
 // without reading any row (a probe).
 Run runOnce(const QString& sql, const QVariantList& binds, bool rowsWanted, Result* r, QSqlError* err,
             const RowSink* sink = nullptr) {
     const QString word = firstWord(sql);
+    if (sqlite3* h = direct()) return runOnceDirect(h, sql, word, binds, rowsWanted, r, err, sink);
     CachedStatement* cached = cacheable(word) ? cachedStatement(sql) : nullptr;
     std::optional<QSqlQuery> local;
     QSqlQuery* q;
@@ -290,7 +347,7 @@ Result run(const QString& sql, const QVariantList& binds, bool rowsWanted, const
     QSqlError e;
     bool handedOver = false;
     RowSink counting;
-    if (sink) counting = [&](const QStringList& row) { handedOver = true; return (*sink)(row); };
+    if (sink) counting = [&](const RowView& row) { handedOver = true; return (*sink)(row); };
     Run result = runOnce(sql, binds, rowsWanted, &r, &e, sink ? &counting : nullptr);
     if (result == Run::Ok) return r;
     if (g_txDepth == 0 && !handedOver) {
@@ -361,6 +418,7 @@ bool open(const Config& config, QString* error) {
         } else {
             d.setNumericalPrecisionPolicy(QSql::HighPrecision);
             g_opened = true;
+            if (config.engine == Engine::SQLite) g_sqlite = sqliterun::handleOf(d.driver()->handle());
         }
     }
     if (why.isEmpty() && config.engine == Engine::SQLite) {
@@ -396,6 +454,7 @@ bool open(const Config& config, QString* error) {
 
 void close() {
     clearCache();
+    g_sqlite = nullptr;
     g_opened = false;
     const QString name = QString::fromLatin1(kConnectionName);
     if (QSqlDatabase::contains(name)) {
@@ -414,6 +473,11 @@ void close() {
 bool isOpen() { return g_opened; }
 
 Engine engine() { return g_engine; }
+
+void chooseDriverPathForSqlite(bool driver) {
+    clearCache();
+    g_driverPathChosen = driver;
+}
 
 int Result::column(const QString& name) const { return index_.value(name.toLower(), -1); }
 

@@ -5,6 +5,7 @@
 // dates as yyyy-mm-dd, null as an empty text. Statements that repeat are kept
 // prepared. A failed statement gives a plain reason for the cashier; the
 // database's own words go to the log (category "tolvane.db").
+#include <QByteArrayView>
 #include <QDate>
 #include <QLoggingCategory>
 #include <QHash>
@@ -13,6 +14,8 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace db {
 
@@ -75,6 +78,36 @@ public:
     int affected_ = 0;
 };
 
+// One row handed over as UTF-8 texts, each cell in the text form query()
+// gives; valid only during the call that hands it over.
+class RowView {
+public:
+    int size() const { return int(ends_.size()); }
+    QByteArrayView cell(int i) const {
+        const size_t from = i == 0 ? 0 : ends_[size_t(i) - 1];
+        return QByteArrayView(bytes_.data() + from, qsizetype(ends_[size_t(i)] - from));
+    }
+    QString text(int i) const { return QString::fromUtf8(cell(i)); }
+
+    // Filled by the db module.
+    void clear() {
+        bytes_.clear();
+        ends_.clear();
+    }
+    void add(const char* p, qsizetype n) {
+        bytes_.append(p, size_t(n));
+        ends_.push_back(bytes_.size());
+    }
+    void add(const QString& s) {
+        const QByteArray u = s.toUtf8();
+        add(u.constData(), u.size());
+    }
+
+private:
+    std::string bytes_;
+    std::vector<size_t> ends_;
+};
+
 // Runs a statement with its values bound to the "?" placeholders in order.
 // Outside a transaction, a statement that finds the connection lost (a
 // PostgreSQL server restarted) makes it again and runs once more; inside a
@@ -82,11 +115,11 @@ public:
 // reason fit for a message box; the full text of the database is logged.
 Result query(const QString& sql, const QVariantList& binds = {});
 // As query, for a select whose rows are too many to keep as texts: each row is
-// handed to sink as it is read (its cells as query() gives them) and not kept;
-// the result carries the column names, ok() and error() only. sink returns
-// false to stop reading. A statement that fails after rows were handed over
-// is not run again.
-using RowSink = std::function<bool(const QStringList& row)>;
+// handed to sink as it is read (its cells as query() gives them, in UTF-8) and
+// not kept; the result carries the column names, ok() and error() only. sink
+// returns false to stop reading. A statement that fails after rows were handed
+// over is not run again.
+using RowSink = std::function<bool(const RowView& row)>;
 Result queryEach(const QString& sql, const QVariantList& binds, const RowSink& sink);
 // As query, for statements that return no rows. True when it succeeded.
 bool exec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);

@@ -2,6 +2,8 @@
 
 #include "db/db.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kSeparator = '\x1f';
 constexpr qsizetype kBlockBytes = 4 << 20;
@@ -41,6 +43,29 @@ void QueryRows::append(const QStringList& row) {
     rows_.push_back(Row{quint32(blocks_.size() - 1), quint32(block.size()), quint32(text.size())});
     block.append(text);
     for (size_t i = 0; i < sumColumns_.size(); ++i) sums_[i] += Decimal::fromText(row.value(sumColumns_[i]));
+}
+
+void QueryRows::append(const db::RowView& row) {
+    qsizetype length = row.size() > 0 ? row.size() - 1 : 0;
+    for (int i = 0; i < row.size(); ++i) length += row.cell(i).size();
+    if (blocks_.empty() || blocks_.back().size() + length > blocks_.back().capacity()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlockBytes, length));
+    }
+    QByteArray& block = blocks_.back();
+    const qsizetype start = block.size();
+    for (int i = 0; i < row.size(); ++i) {
+        if (i) block += kSeparator;
+        const QByteArrayView cell = row.cell(i);
+        const qsizetype at = block.size();
+        block.append(cell);
+        if (cell.contains(kSeparator)) std::replace(block.begin() + at, block.end(), kSeparator, ' ');
+    }
+    rows_.push_back(Row{quint32(blocks_.size() - 1), quint32(start), quint32(length)});
+    for (size_t i = 0; i < sumColumns_.size(); ++i) {
+        const int c = sumColumns_[i];
+        if (c < row.size()) sums_[i] += Decimal::fromText(QString::fromLatin1(row.cell(c)));
+    }
 }
 
 QString QueryRows::value(int row, int column) const {
@@ -105,10 +130,12 @@ QString day(const QDate& d) { return db::dateText(d); }
 
 QString number(const Decimal& d) { return d.toString(); }
 
-bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString* error) {
+bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString* error, const FirstRows& firstRows) {
+    constexpr int kScreenful = 100;
     const QStringList columns = rows->columns();
-    const auto sink = [rows](const QStringList& row) {
+    const auto sink = [&](const db::RowView& row) {
         rows->append(row);
+        if (firstRows && rows->size() == kScreenful) firstRows();
         return true;
     };
     db::Result r;

@@ -6,6 +6,7 @@
 // the query windows share: filter-list entries "code-->name", LIKE patterns
 // taken literally and the footer's money format.
 #include "common/decimal.h"
+#include "db/db.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QueryRows {
@@ -20,6 +22,7 @@ public:
     // Empties the rows and sets the columns; sums are kept for sumFields.
     void reset(const QStringList& columns, const QStringList& sumFields = {});
     void append(const QStringList& row);
+    void append(const db::RowView& row);
 
     int size() const { return int(rows_.size()); }
     const QStringList& columns() const { return columns_; }
@@ -67,6 +70,11 @@ QString number(const Decimal& d);
 // the database's own copy of the result. On PostgreSQL the statement runs with
 // JIT compilation off: compiling a plan over months of sales costs more than
 // it saves. False with a reason for the user when it failed (no rows then).
-bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString* error);
+// firstRows, when given, is called once as soon as a screenful of rows has
+// arrived (not at all for a shorter result), so that a long list shows its
+// first rows while the rest is read.
+using FirstRows = std::function<void()>;
+bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString* error,
+         const FirstRows& firstRows = {});
 
 }  // namespace querystatement

@@ -53,10 +53,10 @@ Statement statement(const Filter& f) {
     return s;
 }
 
-bool run(const Filter& f, QueryRows* rows, QString* error) {
+bool run(const Filter& f, QueryRows* rows, QString* error, const querystatement::FirstRows& firstRows) {
     const Statement s = statement(f);
     rows->reset(fields(), sumFields());
-    return querystatement::run(s.sql, s.binds, rows, error);
+    return querystatement::run(s.sql, s.binds, rows, error, firstRows);
 }
 
 }  // namespace salequery

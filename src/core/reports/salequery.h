@@ -27,6 +27,6 @@ struct Statement {
 };
 Statement statement(const Filter& f);
 
-bool run(const Filter& f, QueryRows* rows, QString* error);
+bool run(const Filter& f, QueryRows* rows, QString* error, const querystatement::FirstRows& firstRows = {});
 
 }  // namespace salequery

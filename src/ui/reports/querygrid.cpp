@@ -11,15 +11,17 @@ public:
     QList<QueryColumn> columns;
     QVector<int> fieldAt;  // result column of each grid column (-1: "#" or missing)
     const QueryRows* rows = nullptr;
+    int count = 0;  // rows shown: a list still being read grows behind the view's back
 
     void bind(const QueryRows* r) {
         beginResetModel();
         rows = r;
+        count = r ? r->size() : 0;
         fieldAt.clear();
         for (const QueryColumn& c : columns) fieldAt << (r ? r->column(c.field) : -1);
         endResetModel();
     }
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() || !rows ? 0 : rows->size(); }
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() || !rows ? 0 : count; }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(columns.size()); }
     QVariant data(const QModelIndex& i, int role) const override {
         if (!i.isValid() || !rows) return {};
@@ -117,6 +119,11 @@ void QueryGrid::showRows(const QueryRows* rows) {
         view_->setCurrentIndex(model_->index(rows->size() - 1, 0));
         view_->scrollToBottom();
     }
+}
+
+void QueryGrid::showFirstRows(const QueryRows* rows) {
+    model_->bind(rows);
+    view_->viewport()->repaint();
 }
 
 void QueryGrid::clearRows() { showRows(nullptr); }

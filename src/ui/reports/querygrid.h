@@ -30,6 +30,9 @@ public:
     // The rows to show, owned by the window; call after the rows changed.
     // The footer is computed from their sums here, once.
     void showRows(const QueryRows* rows);
+    // The rows read so far of a query still being read, painted at once
+    // (the footer stays empty); showRows follows when all are there.
+    void showFirstRows(const QueryRows* rows);
     // No list (before the first query, or after a failed one).
     void clearRows();
 

@@ -107,7 +107,11 @@ salequery::Filter Tform_sale_cx::filter() const {
 bool Tform_sale_cx::search() {
     sg->clearRows();
     QString error;
-    if (!salequery::run(filter(), &rows_, &error)) {
+    const auto firstRows = [this] {
+        sg->showFirstRows(&rows_);
+        emit firstRowsShown();
+    };
+    if (!salequery::run(filter(), &rows_, &error, firstRows)) {
         msg::error(error, this);
         return false;
     }

@@ -25,6 +25,12 @@ public:
     QueryGrid* grid() const { return sg; }
     const QueryRows& rows() const { return rows_; }
 
+signals:
+    // A long list shows its first rows while the rest is read.
+    void firstRowsShown();
+
+public:
+
     QDateEdit* dtp1;
     QDateEdit* dtp2;
     QComboBox* com1;
