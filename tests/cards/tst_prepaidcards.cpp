@@ -11,7 +11,13 @@
 #include "cards/storedvaluelist.h"
 #include "cards/storedvaluequery.h"
 #include "catalog/screenhelp.h"
+#include "devices/printers.h"
+#include "frontdesk/checkoutdialog.h"
+#include "frontdesk/menufixture.h"
 #include "frontdesk/pickers.h"
+#include "frontdesk/prepaidcarddialog.h"
+#include "frontdesk/printing.h"
+#include "frontdesk/tillfixture.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -460,6 +466,53 @@ void tst_prepaidcards::issuedCardPaysWithItsPin() {
     QCOMPARE(card.ye, QStringLiteral("60"));
     QCOMPARE(pickers::checkWalletPin(QStringLiteral("00021"), QStringLiteral("00021"), &card), pickers::PinCheck::Wrong);
     QCOMPARE(pickers::checkWalletPin(QStringLiteral("00022"), QStringLiteral("00022"), &card), pickers::PinCheck::Ok);
+    w.close();
+
+    // At the cashier screen: a dish of 50, checkout, C, the card and its
+    // password, the proposal taken, the sale completed with "+".
+    menu::category(QStringLiteral("2"), QStringLiteral("热菜"), QStringLiteral("1"), QStringLiteral("0"));
+    menu::dish(QStringLiteral("205"), QStringLiteral("大盘鸡"), QStringLiteral("50"), QStringLiteral("2"));
+    devices::setReceiptTarget(env.path("receipt.out"));
+    devices::setKitchenTarget(QString());
+    auto pos = till::open();
+    till::ringUp(pos.get(), QStringLiteral("205"));
+    QStringList refused;
+    bool completed = false;
+    QVERIFY(till::withPicker<Tform_jz>(pos.get(), Qt::Key_Plus, Qt::KeypadModifier, [&](Tform_jz* jz) {
+        jz->edt_sk->setFocus();
+        bool pickerShown = false;
+        modal::whenShown([&](QWidget* shown) {
+            auto* d = qobject_cast<Tform_czk_qt*>(shown);
+            if (!d) return;
+            pickerShown = true;
+            auto enter = [&](const char* name, const QString& text) {
+                auto* box = modal::child<QLineEdit>(d, name);
+                box->setFocus();
+                box->clear();
+                QTest::keyClicks(box, text);
+                QTest::keyClick(box, Qt::Key_Return);
+            };
+            enter("edt_kh", QStringLiteral("00021"));
+            enter("edt_mm", QStringLiteral("0000"));  // a wrong password first
+            refused = env.messages.texts();
+            enter("edt_mm", QStringLiteral("8888"));
+            QCOMPARE(modal::child<QLineEdit>(d, "edt_je")->text(), QStringLiteral("50"));
+            QTest::keyClick(modal::child<QLineEdit>(d, "edt_je"), Qt::Key_Return);
+        });
+        QTest::keyClick(jz->edt_sk, Qt::Key_C);
+        QVERIFY(pickerShown);
+        QCOMPARE(jz->edt_czkhj->text(), QStringLiteral("50"));
+        QTest::keyClick(jz->edt_sk, Qt::Key_Plus, Qt::KeypadModifier);
+        completed = jz->completed();
+    }));
+    QVERIFY(completed);
+    QVERIFY(printing::waitForPrinters(15000));
+    QVERIFY(QFile(env.path("receipt.out")).size() > 0);
+    QCOMPARE(refused, QStringList({"保存成功！", "保存成功！", "卡号或密码有误!"}));
+    QCOMPARE(field(QStringLiteral("00021"), "ye").toDouble(), 10.0);
+    QCOMPARE(cell(QStringLiteral("select count(*) from pos_payflow where moneycard like ? and czkhjje=50"),
+                  {QStringLiteral("%00021%")}),
+             QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_prepaidcards)

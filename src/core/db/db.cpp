@@ -3,6 +3,7 @@
 #include "app/machinesettings.h"
 #include "common/decimal.h"
 #include "db/schema.h"
+#include "db/pgrun.h"
 #include "db/sqliterun.h"
 
 #include <QDateTime>
@@ -33,8 +34,12 @@ bool g_opened = false;  // open() succeeded and close() was not called since
 // null on PostgreSQL, and while the driver's own path is chosen for a test.
 sqlite3* g_sqlite = nullptr;
 bool g_driverPathChosen = false;
+// PostgreSQL statements run with libpq on the connection's handle (pgrun.h);
+// null on SQLite and while the connection is being made again.
+PGconn* g_pg = nullptr;
 
 sqlite3* direct() { return g_driverPathChosen ? nullptr : g_sqlite; }
+PGconn* directPg() { return g_driverPathChosen ? nullptr : g_pg; }
 
 QSqlDatabase conn() { return QSqlDatabase::database(QString::fromLatin1(kConnectionName), false); }
 
@@ -60,6 +65,7 @@ struct CachedStatement {
     QString sql;
     std::unique_ptr<QSqlQuery> query;                // the driver's (PostgreSQL)
     std::unique_ptr<sqliterun::Statement> statement;  // or SQLite's own
+    std::unique_ptr<pgrun::Statement> pgStatement;    // or libpq's
     int columns = -1;  // of the last run; another count means the table changed
 };
 std::list<CachedStatement> g_cache;  // most recently used first
@@ -73,6 +79,7 @@ void clearCache() {
 void dropCached(const QString& sql) {
     const auto it = g_cacheIndex.find(sql);
     if (it == g_cacheIndex.end()) return;
+    if (it.value()->pgStatement) it.value()->pgStatement->drop();
     g_cache.erase(it.value());
     g_cacheIndex.erase(it);
 }
@@ -103,11 +110,14 @@ CachedStatement* cachedStatement(const QString& sql) {
         if (it.value() != g_cache.begin()) g_cache.splice(g_cache.begin(), g_cache, it.value());
         return &g_cache.front();
     }
-    CachedStatement kept{sql, nullptr, nullptr, -1};
+    CachedStatement kept{sql, nullptr, nullptr, nullptr, -1};
+    QSqlError ignored;  // the caller runs it again unprepared and reports
     if (sqlite3* h = direct()) {
-        QSqlError ignored;  // the caller runs it again unprepared and reports
         kept.statement = sqliterun::Statement::prepare(h, sql, &ignored);
         if (!kept.statement) return nullptr;
+    } else if (PGconn* c = directPg()) {
+        kept.pgStatement = pgrun::Statement::prepare(c, sql, &ignored);
+        if (!kept.pgStatement) return nullptr;
     } else {
         kept.query = std::make_unique<QSqlQuery>(conn());
         kept.query->setForwardOnly(true);
@@ -115,6 +125,7 @@ CachedStatement* cachedStatement(const QString& sql) {
     }
     if (int(g_cache.size()) >= kCachedStatements) {
         g_cacheIndex.remove(g_cache.back().sql);
+        if (g_cache.back().pgStatement) g_cache.back().pgStatement->drop();
         g_cache.pop_back();
     }
     g_cache.push_front(std::move(kept));
@@ -206,6 +217,38 @@ void readRows(QSqlQuery& q, Result* r, const RowSink* sink) {
 
 enum class Run { Ok, Failed, FailedCached };
 
+// runOnce with libpq.
+Run runOnceDirectPg(PGconn* c, const QString& sql, const QString& word, const QVariantList& binds, bool rowsWanted,
+                    Result* r, QSqlError* err, const RowSink* sink) {
+    CachedStatement* cached = cacheable(word) ? cachedStatement(sql) : nullptr;
+    RowView view;
+    const pgrun::OnRow onRow = [&](const RowView& row) {
+        if (sink) return (*sink)(row);
+        QStringList cells;
+        cells.reserve(row.size());
+        for (int i = 0; i < row.size(); ++i) cells << row.text(i);
+        r->rows_.append(cells);
+        return true;
+    };
+    pgrun::Outcome out;
+    const bool ok = cached ? cached->pgStatement->run(binds, rowsWanted, sink != nullptr, &view, onRow, &out, err)
+                           : pgrun::runOnce(c, sql, binds, rowsWanted, &view, onRow, &out, err);
+    if (!ok) {
+        r->rows_.clear();
+        if (cached) {
+            dropCached(sql);
+            return Run::FailedCached;
+        }
+        return Run::Failed;
+    }
+    r->columns_ = out.columns;
+    for (int i = 0; i < r->columns_.size(); ++i) r->index_.insert(r->columns_[i].toLower(), i);
+    r->affected_ = out.affected;
+    if (changesSchema(word)) clearCache();
+    r->ok_ = true;
+    return Run::Ok;
+}
+
 // runOnce on SQLite's own statements.
 Run runOnceDirect(sqlite3* h, const QString& sql, const QString& word, const QVariantList& binds, bool rowsWanted,
                   Result* r, QSqlError* err, const RowSink* sink) {
@@ -249,7 +292,13 @@ Run runOnceDirect(sqlite3* h, const QString& sql, const QString& word, const QVa
 Run runOnce(const QString& sql, const QVariantList& binds, bool rowsWanted, Result* r, QSqlError* err,
             const RowSink* sink = nullptr) {
     const QString word = firstWord(sql);
+    if (sql.trimmed().isEmpty()) {
+        // Said the same way on every engine and path.
+        *err = QSqlError(QString(), QStringLiteral("没有可执行的语句"), QSqlError::StatementError);
+        return Run::Failed;
+    }
     if (sqlite3* h = direct()) return runOnceDirect(h, sql, word, binds, rowsWanted, r, err, sink);
+    if (PGconn* c = directPg()) return runOnceDirectPg(c, sql, word, binds, rowsWanted, r, err, sink);
     CachedStatement* cached = cacheable(word) ? cachedStatement(sql) : nullptr;
     std::optional<QSqlQuery> local;
     QSqlQuery* q;
@@ -323,6 +372,7 @@ bool connectionGone() {
 // Makes the connection again (PostgreSQL after a server restart).
 bool reconnect() {
     clearCache();
+    g_pg = nullptr;
     QSqlDatabase d = conn();
     d.close();
     if (!d.open()) {
@@ -330,6 +380,7 @@ bool reconnect() {
         return false;
     }
     qCInfo(lcDb) << "connection to the database made again";
+    g_pg = pgrun::handleOf(d.driver()->handle());
     return true;
 }
 
@@ -419,6 +470,7 @@ bool open(const Config& config, QString* error) {
             d.setNumericalPrecisionPolicy(QSql::HighPrecision);
             g_opened = true;
             if (config.engine == Engine::SQLite) g_sqlite = sqliterun::handleOf(d.driver()->handle());
+            else g_pg = pgrun::handleOf(d.driver()->handle());
         }
     }
     if (why.isEmpty() && config.engine == Engine::SQLite) {
@@ -455,6 +507,7 @@ bool open(const Config& config, QString* error) {
 void close() {
     clearCache();
     g_sqlite = nullptr;
+    g_pg = nullptr;
     g_opened = false;
     const QString name = QString::fromLatin1(kConnectionName);
     if (QSqlDatabase::contains(name)) {
@@ -474,7 +527,9 @@ bool isOpen() { return g_opened; }
 
 Engine engine() { return g_engine; }
 
-void chooseDriverPathForSqlite(bool driver) {
+bool handlePathInUse() { return direct() || directPg(); }
+
+void chooseDriverPath(bool driver) {
     clearCache();
     g_driverPathChosen = driver;
 }

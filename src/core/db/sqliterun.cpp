@@ -1,6 +1,7 @@
 #include "db/sqliterun.h"
 
 #include "common/decimal.h"
+#include "db/celltext.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -65,27 +66,6 @@ int declaredNumeric(const char* decl) {
     if (t == "integer" || t == "int" || t == "double" || t == "float" || t == "real" || t.startsWith("numeric"))
         return 1;
     return 0;
-}
-
-// A floating value in its shortest decimal form: the 15-significant-digit
-// text when it is plain and has at most ten decimals, else the exact path.
-void addDouble(RowView* row, double d) {
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
-    bool plain = res.ec == std::errc();
-    int decimals = -1;
-    if (plain) {
-        for (const char* p = buf; p < res.ptr; ++p) {
-            if (*p == '.') decimals = 0;
-            else if (*p >= '0' && *p <= '9') { if (decimals >= 0) ++decimals; }
-            else if (!(*p == '-' && p == buf)) { plain = false; break; }
-        }
-    }
-    if (plain && decimals <= Decimal::kScale && !(res.ptr - buf == 2 && buf[0] == '-' && buf[1] == '0')) {
-        row->add(buf, res.ptr - buf);
-        return;
-    }
-    row->add(Decimal::fromDouble(d).toString());
 }
 
 }  // namespace
@@ -184,7 +164,7 @@ void Statement::fill(RowView* row, bool first) {
             break;
         }
         case SQLITE_FLOAT:
-            addDouble(row, sqlite3_column_double(s_, i));
+            celltext::addDouble(row, sqlite3_column_double(s_, i));
             break;
         default: {  // text, and bytes read as UTF-8
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));

@@ -15,9 +15,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
-// Runs SQLite statements through Qt's driver instead (true) or straight on the
-// handle (false, the default): tests compare the texts of the two.
-void chooseDriverPathForSqlite(bool driver);
+// Runs statements through Qt's driver instead (true) or straight on the
+// connection's handle with SQLite's or libpq's own calls (false, the
+// default): tests compare the texts of the two.
+void chooseDriverPath(bool driver);
+// True when statements run on the connection's handle now.
+bool handlePathInUse();
 }  // namespace db
 
 namespace db::sqliterun {
