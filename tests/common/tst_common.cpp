@@ -44,6 +44,9 @@ void tst_common::parseAndShortestForm() {
     bool ok = false;
     QCOMPARE(Decimal::parse(text, &ok).toString(), shortest);
     QVERIFY(ok);
+    // The UTF-8 reading used for column sums agrees.
+    const QByteArray u = text.toUtf8();
+    QCOMPARE(Decimal::fromUtf8(u.constData(), u.size()).toString(), shortest);
 }
 
 void tst_common::refusesWhatIsNotANumber() {
@@ -52,6 +55,12 @@ void tst_common::refusesWhatIsNotANumber() {
         Decimal::parse(QString::fromUtf8(t), &ok);
         QVERIFY2(!ok, t);
         QCOMPARE(Decimal::fromText(QString::fromUtf8(t)).toString(), QStringLiteral("0"));
+        QCOMPARE(Decimal::fromUtf8(t, qsizetype(strlen(t))).toString(), QStringLiteral("0"));
+    }
+    // Beyond the plain form's digits: the general reading takes over.
+    for (const char* t : {"123456789012345678901.5", "-0.123456789012345", "1.00000000005"}) {
+        const Decimal general = Decimal::fromText(QString::fromUtf8(t));
+        QCOMPARE(Decimal::fromUtf8(t, qsizetype(strlen(t))).toString(), general.toString());
     }
 }
 

@@ -181,10 +181,10 @@ db::Result salesPaidWith(const QString& czkno) {
     // Only sales paid with a card are read (moneycard>'' goes through the
     // index of those); the order is written so that the sheet-number key is
     // not walked through every sale instead.
-    return db::query(QStringLiteral("select moneycard,cardje,sheetno,zje,yh,hykno,operid,operdate,fs,bcjf,ys,ml"
-                                    " from pos_payflow where moneycard>'' and ") +
-                         find + QStringLiteral(" order by sheetno||'',operid"),
-                     {QLatin1Char('#') + czkno.trimmed() + QLatin1Char('#')});
+    return db::queryHistory(QStringLiteral("select moneycard,cardje,sheetno,zje,yh,hykno,operid,operdate,fs,bcjf,ys,ml"
+                                           " from pos_payflow where moneycard>'' and ") +
+                                find + QStringLiteral(" order by sheetno||'',operid"),
+                            {QLatin1Char('#') + czkno.trimmed() + QLatin1Char('#')});
 }
 
 db::Result search(const Conditions& c) {

@@ -83,6 +83,36 @@ Decimal Decimal::fromText(const QString& text) {
     return ok ? d : Decimal();
 }
 
+Decimal Decimal::fromUtf8(const char* p, qsizetype n) {
+    // Plain "-digits.digits" of up to 18 digits and kScale decimals here;
+    // anything else (blanks, +, rounding digits, huge) the general way.
+    qsizetype i = 0;
+    const bool neg = n > 0 && p[0] == '-';
+    if (neg) ++i;
+    long long whole = 0, frac = 0;
+    int digits = 0, fracDigits = 0;
+    bool dot = false;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 18 || (dot && fracDigits == kScale))
+            return fromText(QString::fromUtf8(p, n));
+        if (dot) {
+            frac = frac * 10 + (c - '0');
+            ++fracDigits;
+        } else {
+            whole = whole * 10 + (c - '0');
+        }
+    }
+    if (digits == 0) return n == 0 ? Decimal() : fromText(QString::fromUtf8(p, n));
+    for (int k = fracDigits; k < kScale; ++k) frac *= 10;
+    const i128 r = i128(whole) * kOne + frac;
+    return fromRaw(neg ? -r : r);
+}
+
 Decimal Decimal::fromDouble(double v) {
     if (!std::isfinite(v)) return Decimal();
     char buf[64];

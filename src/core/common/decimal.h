@@ -24,6 +24,9 @@ public:
     // amounts in boxes and grid cells).
     static Decimal fromText(const QString& text);
     static Decimal fromDouble(double v);  // via its 15-significant-digit text
+    // fromText of a UTF-8 text, without making a QString of the common forms
+    // ("-12.5"): for adding up a column of many rows.
+    static Decimal fromUtf8(const char* p, qsizetype n);
 
     bool isZero() const { return raw_ == 0; }
     bool isNegative() const { return raw_ < 0; }

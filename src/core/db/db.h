@@ -121,6 +121,12 @@ Result query(const QString& sql, const QVariantList& binds = {});
 // over is not run again.
 using RowSink = std::function<bool(const RowView& row)>;
 Result queryEach(const QString& sql, const QVariantList& binds, const RowSink& sink);
+// As query and queryEach, for a statement that reads much of the sales
+// history (reports, back-office queries). On PostgreSQL it runs planned for
+// its own values every time (a plan kept from a one-day run reads a year
+// badly) and without JIT compilation (which costs more than it saves here).
+Result queryHistory(const QString& sql, const QVariantList& binds = {});
+Result queryHistoryEach(const QString& sql, const QVariantList& binds, const RowSink& sink);
 // As query, for statements that return no rows. True when it succeeded.
 bool exec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
 // A probe select: true when the statement runs (the table or column exists).

@@ -2,6 +2,9 @@
 #include "reports/categorysales.h"
 
 #include "common/gbk.h"
+#include "reports/groupedsums.h"
+
+#include <map>
 
 namespace categorysales {
 
@@ -10,32 +13,48 @@ const QString kDash(32, QLatin1Char('-'));
 }
 
 db::Result run(const reports::Period& period) {
-    QVariantList binds;
     const QString qty = QStringLiteral("(CASE WHEN p.fs='退货' THEN -COALESCE(f.spsl,0) ELSE COALESCE(f.spsl,0) END)");
-    const QString sj = qty + QStringLiteral("*COALESCE(f.yhj,0)"), jj = qty + QStringLiteral("*COALESCE(f.spjj,0)");
-    const QString sql =
-        QStringLiteral("select s.lbno, max(l.lbmc) as lbmc, %1 as lbsj, %2 as lbjj"
-                       " from pos_payflow p join pos_saleflow f on f.sheetno=p.sheetno"
-                       " join spxx_info s on s.spno=f.spno left join splb_info l on l.lbno=s.lbno where ")
-            .arg(reports::exactSum(sj, 8), reports::exactSum(jj, 8)) +
-        reports::periodCondition(QStringLiteral("p.sheetno"), period, &binds) +
-        QStringLiteral(" group by s.lbno order by s.lbno");
-    const db::Result sums = db::query(sql, binds);
     db::Result out;
     out.columns_ = QStringList{"lbno", "lbmc", "lbsj", "lbjj", "lr"};
     for (int i = 0; i < out.columns_.size(); ++i) out.index_.insert(out.columns_[i], i);
-    if (!sums.ok()) {
-        out.error_ = sums.error();
+    // Summed per dish first, then per category of the dish as the menu has
+    // it: the few thousand dishes are looked up once, not once per line.
+    QVariantList binds;
+    const QString from = QStringLiteral(" from pos_payflow p join pos_saleflow f on f.sheetno=p.sheetno where ") +
+                         reports::periodCondition(QStringLiteral("p.sheetno"), period, &binds);
+    const reports::KeyTotals dishes = reports::totalsPerKey(
+        QStringLiteral("f.spno"),
+        {{qty + QStringLiteral("*COALESCE(f.yhj,0)"), 8}, {qty + QStringLiteral("*COALESCE(f.spjj,0)"), 8}}, from, binds);
+    const db::Result menu = dishes.ok ? db::query(QStringLiteral(
+                                            "select s.spno, s.lbno, l.lbmc from spxx_info s"
+                                            " left join splb_info l on l.lbno=s.lbno"))
+                                      : db::Result();
+    if (!dishes.ok || !menu.ok()) {
+        out.error_ = dishes.ok ? menu.error() : dishes.error;
         return out;
     }
-    Decimal tsj, tjj;
-    for (int r = 0; r < sums.size(); ++r) {
-        const Decimal s = reports::sumValue(sums.value(r, "lbsj"), 8), j = reports::sumValue(sums.value(r, "lbjj"), 8);
-        tsj += s;
-        tjj += j;
-        out.rows_ << QStringList{sums.value(r, "lbno"), sums.value(r, "lbmc"), s.toString(), j.toString(), (s - j).toString()};
+    QHash<QByteArray, int> dish;
+    for (int i = 0; i < menu.size(); ++i) dish.insert(menu.value(i, 0).toUtf8(), i);
+    struct Category {
+        QString lbmc;
+        Decimal sj, jj;
+    };
+    std::map<QByteArray, Category> categories;  // by the category number's bytes
+    for (const auto& [spno, sums] : dishes.groups) {
+        const int m = dish.value(spno, -1);
+        if (m < 0) continue;  // a dish no longer on the menu has no category
+        Category& c = categories[menu.value(m, 1).toUtf8()];
+        c.lbmc = qMax(c.lbmc, menu.value(m, 2));
+        c.sj += sums[0];
+        c.jj += sums[1];
     }
-    if (sums.isEmpty()) out.rows_ << QStringList{QStringLiteral("合计:"), QString(), QString(), QString(), QString()};
+    Decimal tsj, tjj;
+    for (const auto& [lbno, c] : categories) {
+        tsj += c.sj;
+        tjj += c.jj;
+        out.rows_ << QStringList{QString::fromUtf8(lbno), c.lbmc, c.sj.toString(), c.jj.toString(), (c.sj - c.jj).toString()};
+    }
+    if (categories.empty()) out.rows_ << QStringList{QStringLiteral("合计:"), QString(), QString(), QString(), QString()};
     else out.rows_ << QStringList{QStringLiteral("合计:"), QString(), tsj.toString(), tjj.toString(), (tsj - tjj).toString()};
     out.ok_ = true;
     return out;
@@ -50,7 +69,7 @@ bool payments(const reports::Period& period, Payments* out, QString* error) {
         sql += reports::exactSum(QStringLiteral("CASE WHEN fs='退货' THEN -%1 ELSE %1 END").arg(QLatin1String(c)));
     }
     sql += QStringLiteral(" from pos_payflow where ") + reports::periodCondition(QStringLiteral("sheetno"), period, &binds);
-    const db::Result r = db::query(sql, binds);
+    const db::Result r = db::queryHistory(sql, binds);
     if (!r.ok()) {
         if (error) *error = r.error();
         return false;

@@ -1,44 +1,57 @@
 // The dish sales summary (see dishsummary.h).
 #include "reports/dishsummary.h"
 
+#include "reports/groupedsums.h"
+
 namespace dishsummary {
 
 db::Result run(const Filter& f) {
     const QString qty = QStringLiteral("(CASE WHEN p.fs='退货' THEN -COALESCE(a.spsl,0) ELSE COALESCE(a.spsl,0) END)");
-    QString sql = QStringLiteral("select a.spno, %1 as spsl, %2 as jjje, %3 as sjje, max(c.spmc) as spmc,"
-                                 " max(c.spgg) as spgg, max(c.spdw) as spdw, max(c.tiaoma) as tiaoma"
-                                 " from pos_saleflow a join pos_payflow p on p.sheetno=a.sheetno"
-                                 " left join spxx_info c on c.spno=a.spno where p.operdate between ? and ?")
-                      .arg(reports::exactSum(qty), reports::exactSum(qty + QStringLiteral("*COALESCE(a.spjj,0)"), 8),
-                           reports::exactSum(qty + QStringLiteral("*COALESCE(a.yhj,0)"), 8));
+    QString from = QStringLiteral(" from pos_saleflow a join pos_payflow p on p.sheetno=a.sheetno"
+                                  " where p.operdate between ? and ?");
     QVariantList binds{db::dateText(f.from), db::dateText(f.to)};
-    if (!f.refunds) sql += QStringLiteral(" and p.fs<>'退货'");
-    if (!f.sales) sql += QStringLiteral(" and p.fs<>'销售'");
+    if (!f.refunds) from += QStringLiteral(" and p.fs<>'退货'");
+    if (!f.sales) from += QStringLiteral(" and p.fs<>'销售'");
     if (!f.cashier.isEmpty()) {
-        sql += QStringLiteral(" and p.operid=?");
+        from += QStringLiteral(" and p.operid=?");
         binds << f.cashier;
     }
     if (!f.spno.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and a.spno=?");
+        from += QStringLiteral(" and a.spno=?");
         binds << f.spno.trimmed();
     }
     if (!f.sheetPrefix.trimmed().isEmpty()) {
         QString p = f.sheetPrefix.trimmed();
         p.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"))
             .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        sql += QStringLiteral(" and a.sheetno like ? escape '\\'");
+        from += QStringLiteral(" and a.sheetno like ? escape '\\'");
         binds << p + QLatin1Char('%');
     }
-    sql += QStringLiteral(" and a.yhj<>0 group by a.spno order by a.spno");
-    db::Result r = db::query(sql, binds);
-    if (!r.ok()) return r;
-    const int sl = r.column(QStringLiteral("spsl")), jj = r.column(QStringLiteral("jjje")),
-              sj = r.column(QStringLiteral("sjje"));
-    for (QStringList& row : r.rows_) {
-        row[sl] = reports::sumValue(row[sl]).toString();
-        row[jj] = reports::sumValue(row[jj], 8).toString();
-        row[sj] = reports::sumValue(row[sj], 8).toString();
+    from += QStringLiteral(" and a.yhj<>0");
+    db::Result r;
+    r.columns_ = QStringList{"spno", "spsl", "jjje", "sjje", "spmc", "spgg", "spdw", "tiaoma"};
+    for (int i = 0; i < r.columns_.size(); ++i) r.index_.insert(r.columns_[i], i);
+    // Summed per dish, then named from the menu (one read of it, not one
+    // lookup per line).
+    const reports::KeyTotals dishes = reports::totalsPerKey(
+        QStringLiteral("a.spno"),
+        {{qty, 4}, {qty + QStringLiteral("*COALESCE(a.spjj,0)"), 8}, {qty + QStringLiteral("*COALESCE(a.yhj,0)"), 8}},
+        from, binds);
+    const db::Result menu =
+        dishes.ok ? db::query(QStringLiteral("select spno, spmc, spgg, spdw, tiaoma from spxx_info")) : db::Result();
+    if (!dishes.ok || !menu.ok()) {
+        r.error_ = dishes.ok ? menu.error() : dishes.error;
+        return r;
     }
+    QHash<QByteArray, int> dish;
+    for (int i = 0; i < menu.size(); ++i) dish.insert(menu.value(i, 0).toUtf8(), i);
+    for (const auto& [spno, sums] : dishes.groups) {
+        const int m = dish.value(spno, -1);
+        auto cell = [&](int c) { return m < 0 ? QString() : menu.value(m, c); };
+        r.rows_ << QStringList{QString::fromUtf8(spno), sums[0].toString(), sums[1].toString(), sums[2].toString(),
+                               cell(1), cell(2), cell(3), cell(4)};
+    }
+    r.ok_ = true;
     return r;
 }
 

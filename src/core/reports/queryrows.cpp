@@ -64,7 +64,7 @@ void QueryRows::append(const db::RowView& row) {
     rows_.push_back(Row{quint32(blocks_.size() - 1), quint32(start), quint32(length)});
     for (size_t i = 0; i < sumColumns_.size(); ++i) {
         const int c = sumColumns_[i];
-        if (c < row.size()) sums_[i] += Decimal::fromText(QString::fromLatin1(row.cell(c)));
+        if (c < row.size()) sums_[i] += Decimal::fromUtf8(row.cell(c).data(), row.cell(c).size());
     }
 }
 
@@ -138,15 +138,7 @@ bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString
         if (firstRows && rows->size() == kScreenful) firstRows();
         return true;
     };
-    db::Result r;
-    if (db::engine() == db::Engine::PostgreSQL) {
-        db::Transaction t;
-        db::exec(QStringLiteral("set local jit = off"));
-        r = db::queryEach(sql, binds, sink);
-        if (r.ok()) t.commit();
-    } else {
-        r = db::queryEach(sql, binds, sink);
-    }
+    const db::Result r = db::queryHistoryEach(sql, binds, sink);
     if (!r.ok()) {
         rows->reset(columns);
         if (error) *error = r.error();

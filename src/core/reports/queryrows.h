@@ -67,9 +67,9 @@ QString day(const QDate& d);
 // A number as bound against a money column.
 QString number(const Decimal& d);
 // Runs a select into rows (already reset with their columns) without keeping
-// the database's own copy of the result. On PostgreSQL the statement runs with
-// JIT compilation off: compiling a plan over months of sales costs more than
-// it saves. False with a reason for the user when it failed (no rows then).
+// the database's own copy of the result, as a statement over the sales history
+// (db::queryHistory). False with a reason for the user when it failed (no rows
+// then).
 // firstRows, when given, is called once as soon as a screenful of rows has
 // arrived (not at all for a shorter result), so that a long list shows its
 // first rows while the rest is read.

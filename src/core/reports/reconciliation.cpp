@@ -51,7 +51,7 @@ db::Result run(const reports::Period& period, const QString& cashier) {
         binds << cashier;
     }
     sql += QStringLiteral(" group by operid");
-    const db::Result sums = db::query(sql, binds);
+    const db::Result sums = db::queryHistory(sql, binds);
     db::Result out;
     out.columns_ = fields();
     for (int i = 0; i < out.columns_.size(); ++i) out.index_.insert(out.columns_[i].toLower(), i);

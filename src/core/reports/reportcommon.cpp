@@ -48,9 +48,12 @@ long long power10(int places) {
 }
 }  // namespace
 
+QString exactTerm(const QString& e, int places) {
+    return QStringLiteral("CAST(ROUND(COALESCE(%1,0)*%2) AS INTEGER)").arg(e).arg(power10(places));
+}
+
 QString exactSum(const QString& e, int places) {
-    if (sqlite())
-        return QStringLiteral("SUM(CAST(ROUND(COALESCE(%1,0)*%2) AS INTEGER))").arg(e).arg(power10(places));
+    if (sqlite()) return QStringLiteral("SUM(%1)").arg(exactTerm(e, places));
     return QStringLiteral("SUM(COALESCE(%1,0))").arg(e);
 }
 

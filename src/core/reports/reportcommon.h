@@ -38,6 +38,9 @@ QStringList timePresetNames();
 // quantity times a price). A missing amount counts as 0; a sum over no rows is
 // empty, which sumValue() reads as 0.
 QString exactSum(const QString& expression, int places = 4);
+// SQLite's term of such a sum for one row: the amount as an integer of units
+// of 10^-places (added up by SUM, or by groupedSums()).
+QString exactTerm(const QString& expression, int places = 4);
 Decimal sumValue(const QString& text, int places = 4);
 
 // A share as the reports show it: one decimal and a percent sign, right-aligned

@@ -16,7 +16,7 @@ db::Result run(const reports::Period& period, const QString& waiter) {
         binds << waiter;
     }
     sql += QStringLiteral(" group by p.ywyno order by COALESCE(p.ywyno,'')");
-    const db::Result sums = db::query(sql, binds);
+    const db::Result sums = db::queryHistory(sql, binds);
     db::Result out;
     out.columns_ = QStringList{"ywyno", "ywymc", "ys"};
     for (int i = 0; i < out.columns_.size(); ++i) out.index_.insert(out.columns_[i], i);

@@ -1,0 +1,106 @@
+// Sums per key added up in the program (see groupedsums.h).
+#include "reports/groupedsums.h"
+
+#include "reports/reportcommon.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace reports {
+
+bool addSums(std::vector<qint64>* a, const std::vector<qint64>& b) {
+    if (a->size() < b.size()) a->resize(b.size(), 0);
+    for (size_t i = 0; i < b.size(); ++i)
+        if (__builtin_add_overflow((*a)[i], b[i], &(*a)[i])) return false;
+    return true;
+}
+
+namespace {
+// A table of keys looked up by the bytes of a row's cell, without making a
+// text of each.
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+}  // namespace
+
+GroupedSums groupedSums(const QString& sql, const QVariantList& binds) {
+    GroupedSums out;
+    bool overflow = false, notNumber = false;
+    std::unordered_map<std::string, std::vector<qint64>, ViewHash, ViewEqual> groups;
+    const db::Result r = db::queryHistoryEach(sql, binds, [&](const db::RowView& row) {
+        const QByteArrayView cell0 = row.cell(0);
+        const std::string_view key(cell0.data(), size_t(cell0.size()));
+        auto it = groups.find(key);
+        if (it == groups.end()) it = groups.emplace(std::string(key), std::vector<qint64>(size_t(row.size() - 1), 0)).first;
+        std::vector<qint64>& sums = it->second;
+        for (int c = 1; c < row.size(); ++c) {
+            const QByteArrayView cell = row.cell(c);
+            qint64 v = 0;
+            if (!cell.isEmpty()) {
+                const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+                if (ec != std::errc() || end != cell.data() + cell.size()) {
+                    notNumber = true;
+                    return false;
+                }
+            }
+            if (__builtin_add_overflow(sums[size_t(c - 1)], v, &sums[size_t(c - 1)])) {
+                overflow = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!r.ok()) {
+        out.error = r.error();
+        return out;
+    }
+    if (overflow || notNumber) {
+        out.error = overflow ? QStringLiteral("integer overflow") : QStringLiteral("a sum of something not a number");
+        return out;
+    }
+    for (auto& [key, sums] : groups)
+        out.groups.emplace(QByteArray(key.data(), qsizetype(key.size())), std::move(sums));
+    out.ok = true;
+    return out;
+}
+
+KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& fromWhere,
+                       const QVariantList& binds) {
+    KeyTotals out;
+    QString select = QStringLiteral("select ") + key;
+    const bool sqlite = db::engine() == db::Engine::SQLite;
+    for (const Term& t : terms)
+        select += QStringLiteral(", ") + (sqlite ? exactTerm(t.expression, t.places) : exactSum(t.expression, t.places));
+    if (sqlite) {
+        const GroupedSums sums = groupedSums(select + fromWhere, binds);
+        if (!sums.ok) {
+            out.error = sums.error;
+            return out;
+        }
+        for (const auto& [k, values] : sums.groups) {
+            std::vector<Decimal>& d = out.groups[k];
+            for (int i = 0; i < terms.size(); ++i) d.push_back(sumValue(QString::number(values[size_t(i)]), terms[i].places));
+        }
+    } else {
+        const db::Result r = db::queryHistory(select + fromWhere + QStringLiteral(" group by ") + key, binds);
+        if (!r.ok()) {
+            out.error = r.error();
+            return out;
+        }
+        for (int row = 0; row < r.size(); ++row) {
+            std::vector<Decimal>& d = out.groups[r.value(row, 0).toUtf8()];
+            for (int i = 0; i < terms.size(); ++i) d.push_back(sumValue(r.value(row, i + 1), terms[i].places));
+        }
+    }
+    out.ok = true;
+    return out;
+}
+
+}  // namespace reports
