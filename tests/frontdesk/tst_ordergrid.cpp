@@ -176,6 +176,10 @@ void tst_ordergrid::onlyChangesReachTheView() {
             QCOMPARE(model->data(model->index(r, c)).toString(), pos->sheet().cell(r, c));
     for (int c = 0; c < ColumnCount; ++c) QCOMPARE(sg->columnWidth(c), widths.at(c));
     QCOMPARE(sg->currentIndex().row(), pos->sheet().current());
+    // The current line is in view, and the scroll range reaches the last line.
+    QVERIFY(sg->viewport()->rect().intersects(sg->visualRect(sg->currentIndex())));
+    sg->scrollToBottom();
+    QVERIFY(sg->viewport()->rect().intersects(sg->visualRect(model->index(model->rowCount() - 1, 1))));
 }
 
 QTEST_MAIN(tst_ordergrid)

@@ -183,6 +183,18 @@ void Tform_pos::buildUi() {
     sg->setFocusPolicy(Qt::TabFocus);  // reached only by tab navigation; clicks go back to the entry box
     sg->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sg->horizontalHeader()->setStretchLastSection(false);
+    // A line added at the end repaints the new rows only: the view's own
+    // answer to a longer list is to lay out and repaint every row shown.
+    QObject::disconnect(sg->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), sg, SLOT(rowCountChanged(int,int)));
+    connect(sg->verticalHeader(), &QHeaderView::sectionCountChanged, sg, [this](int oldCount, int newCount) {
+        if (newCount < oldCount || oldCount == 0) {
+            QMetaObject::invokeMethod(sg, "rowCountChanged", Q_ARG(int, oldCount), Q_ARG(int, newCount));
+            return;
+        }
+        QMetaObject::invokeMethod(sg, "updateGeometries");
+        const int top = sg->rowViewportPosition(oldCount);
+        if (top >= 0) sg->viewport()->update(0, top, sg->viewport()->width(), sg->viewport()->height() - top);
+    });
     middle->addWidget(sg, 3);
 
     auto* side = new QVBoxLayout;
