@@ -88,6 +88,13 @@ void tst_sd_fx::bars() {
         for (int x = 0; x < shot.width(); ++x)
             if (shot.pixelColor(x, y) == QColor(Qt::red)) ++red;
     QCOMPARE(red > 100, !bars.isEmpty());
+    // Each bar carries its value: dark label text inside the plot area.
+    const QRect plot = w.chart()->plotArea().toRect().intersected(shot.rect());
+    int dark = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            if (shot.pixelColor(x, y).lightness() < 80) ++dark;
+    QCOMPARE(dark > 20 * bars.size(), !bars.isEmpty());
 }
 
 void tst_sd_fx::exportAndFailure() {

@@ -91,10 +91,9 @@ void Tform_sd_fx::draw(const db::Result& r) {
         bottom = std::min(bottom, v);
         hours << r.value(i, "hours");
     }
+    set->setLabelColor(Qt::black);
     auto* series = new QBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     c->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(hours);
@@ -104,6 +103,10 @@ void Tform_sd_fx::draw(const db::Result& r) {
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    // Each bar with its value above it, once the series has its axes.
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsVisible(true);
 }
 
 void Tform_sd_fx::exportSheet() {
