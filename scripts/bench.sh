@@ -9,8 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TOLVANE_BUILD_DIR:-build-tests}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=ON \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=ON "${launcher[@]}"
 fi
 cmake --build "$build" -j2 --target make_benchshop bench_shop bench_queries
 if [ "${1:-}" = "--sqlite" ]; then

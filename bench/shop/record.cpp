@@ -10,6 +10,7 @@
 #include "sections.h"
 
 #include <QDateTime>
+#include <sched.h>
 
 namespace benchshop {
 
@@ -32,6 +33,37 @@ std::vector<std::string> texts(const db::Result& r, int row) {
     for (const QString& v : r.row(row)) out.push_back(v.toStdString());
     return out;
 }
+
+// On PostgreSQL the recording runs with this process and the server
+// processes of both connections on one core. A statement is a round trip to
+// the server; waking a server process that waits on an idle core of a
+// virtual machine costs about 0.1 ms a trip, and which of the two
+// connections gets the idle core is chance: it, not the program, decided the
+// ratio (1.3× or 3× from one run to the next).
+class OneCore {
+public:
+    explicit OneCore(const std::vector<pid_t>& pids) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        for (pid_t p : pids) {
+            cpu_set_t was;
+            if (sched_getaffinity(p, sizeof was, &was) != 0 || sched_setaffinity(p, sizeof one, &one) != 0) {
+                pinned_ = false;
+                continue;
+            }
+            kept_.push_back({p, was});
+        }
+    }
+    ~OneCore() {
+        for (auto& [p, was] : kept_) sched_setaffinity(p, sizeof was, &was);
+    }
+    bool pinned() const { return pinned_; }
+
+private:
+    std::vector<std::pair<pid_t, cpu_set_t>> kept_;
+    bool pinned_ = true;
+};
 
 }  // namespace
 
@@ -97,6 +129,14 @@ Figure recordSale(const char* engine, Bare& bare, const QString& synchronous) {
               payment = bare.prepare(kPay), points = bare.prepare(kPoints), read = bare.prepare(kRead);
     const std::string total = payRow.value(0, 0).toStdString(), bcjf = payRow.value(0, 5).toStdString();
 
+    std::vector<pid_t> pids;
+    if (!sqlite) {
+        std::vector<std::string> cell;
+        bare.run(bare.prepare("select pg_backend_pid()"), {}, &cell);
+        pids = {0, pid_t(db::scalar(QStringLiteral("select pg_backend_pid()")).toInt()),
+                pid_t(cell.empty() ? 0 : std::stoi(cell.front()))};
+    }
+    const OneCore core(pids);
     long failures = 0;
     for (int i = 1; i <= 400; ++i) {
         const QDateTime at = start.addSecs(i);
@@ -125,7 +165,9 @@ Figure recordSale(const char* engine, Bare& bare, const QString& synchronous) {
     f.note = sqlite ? "synchronous " + synchronousSetting().toStdString() + " (WAL)" +
                           (synchronous.isEmpty() ? "" : "; the program's own: " + own.toStdString())
                     : "server: fsync " + db::scalar(QStringLiteral("SHOW fsync")).toStdString() + ", synchronous_commit " +
-                          db::scalar(QStringLiteral("SHOW synchronous_commit")).toStdString();
+                          db::scalar(QStringLiteral("SHOW synchronous_commit")).toStdString() +
+                          (core.pinned() ? "; this process and both server processes on one core"
+                                         : "; NOT ON ONE CORE (no permission): the ratio is chance");
     if (failures) f.note += "; SOME RECORDINGS FAILED";
     if (!synchronous.isEmpty()) db::exec(QStringLiteral("PRAGMA synchronous=") + own);
     return f;
