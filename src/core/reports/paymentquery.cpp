@@ -34,9 +34,10 @@ Statement statement(const Filter& f) {
             QStringLiteral(", -coalesce(a.ml,0) as ml, ") + signedAmount("ys") + QStringLiteral(", a.qk, ") +
             signedAmount("xj") +
             QStringLiteral(", a.zq, a.dq, a.lkje, a.czkhjje, a.zh, a.ywyno, a.operid,"
-                           " (select w.usermc from ywy_info w where w.userid=a.ywyno limit 1) as ywymc,"
+                           " w.usermc as ywymc,"
                            " a.bcjf, a.hykno, a.operdate, a.moneycard, a.cardje, a.fs"
-                           " from pos_payflow a where a.operdate>=? and a.operdate<=?");
+                           " from pos_payflow a left join ywy_info w on w.userid=a.ywyno"  // one waiter a number
+                           " where a.operdate>=? and a.operdate<=?");
     s.binds << refund << refund << refund << refund << querystatement::day(f.from) << querystatement::day(f.to);
     const QString waiter = querytext::listCode(f.waiter);
     if (!waiter.isEmpty()) {

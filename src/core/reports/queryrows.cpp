@@ -3,6 +3,7 @@
 #include "db/db.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr char kSeparator = '\x1f';
@@ -54,12 +55,15 @@ void QueryRows::append(const db::RowView& row) {
     }
     QByteArray& block = blocks_.back();
     const qsizetype start = block.size();
+    block.resize(start + length);  // within the capacity reserved: no copy
+    char* out = block.data() + start;
     for (int i = 0; i < row.size(); ++i) {
-        if (i) block += kSeparator;
+        if (i) *out++ = kSeparator;
         const QByteArrayView cell = row.cell(i);
-        const qsizetype at = block.size();
-        block.append(cell);
-        if (cell.contains(kSeparator)) std::replace(block.begin() + at, block.end(), kSeparator, ' ');
+        if (cell.isEmpty()) continue;
+        std::memcpy(out, cell.data(), size_t(cell.size()));
+        if (std::memchr(out, kSeparator, size_t(cell.size()))) std::replace(out, out + cell.size(), kSeparator, ' ');
+        out += cell.size();
     }
     rows_.push_back(Row{quint32(blocks_.size() - 1), quint32(start), quint32(length)});
     for (size_t i = 0; i < sumColumns_.size(); ++i) {
