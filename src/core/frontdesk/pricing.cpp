@@ -14,12 +14,12 @@ const QString kZero = QStringLiteral("0");
 // A number cell with more than four decimals (a pasted or computed value) is
 // rounded to four, half away from zero, as it will be recorded: the receipt,
 // the stored row and the reprint then read the same figure. Others stay as typed.
-void fourDecimals(QString& cell) {
+QString fourDecimals(const QString& cell) {
     const int dot = int(cell.indexOf(QLatin1Char('.')));
-    if (dot < 0 || cell.size() - dot - 1 <= 4) return;
+    if (dot < 0 || cell.size() - dot - 1 <= 4) return cell;
     bool ok = false;
     const Decimal d = Decimal::parse(cell, &ok);
-    if (ok) cell = d.rounded(4).toString();
+    return ok ? d.rounded(4).toString() : cell;
 }
 }  // namespace
 
@@ -62,34 +62,40 @@ Totals recalc(Lines& lines, const Context& context) {
     const Decimal one(1);
     const int n = int(lines.size());
     for (int i = 0; i < n; ++i) {
-        Line& l = lines[i];
-        if (l.size() < ColumnCount) l.resize(ColumnCount);
-        if (context.refund) l[Kitchen].clear();  // a refund sheet carries no kitchen marks
-        for (int c : {Quantity, RegularPrice, Special, MemberSpecial, CostPrice}) fourDecimals(l[c]);
-        if (l[UnitPrice] != kSetMealPrice) fourDecimals(l[UnitPrice]);
-        const QString q = l[Quantity];
-        QString u = l[UnitPrice];
+        // A cell is written only when its text changes: a line the
+        // recalculation leaves as it was stays shared with the copies others
+        // hold (the cashier grid's rows), uncopied and known unchanged.
+        auto cell = [&](int c) { return lines.at(i).at(c); };
+        auto put = [&](int c, const QString& v) {
+            if (lines.at(i).at(c) != v) lines[i][c] = v;
+        };
+        if (lines.at(i).size() < ColumnCount) lines[i].resize(ColumnCount);
+        if (context.refund && !cell(Kitchen).isEmpty()) lines[i][Kitchen].clear();  // a refund sheet carries no kitchen marks
+        for (int c : {Quantity, RegularPrice, Special, MemberSpecial, CostPrice}) put(c, fourDecimals(cell(c)));
+        if (cell(UnitPrice) != kSetMealPrice) put(UnitPrice, fourDecimals(cell(UnitPrice)));
+        const QString q = cell(Quantity);
+        QString u = cell(UnitPrice);
         if (u != kSetMealPrice && !u.isEmpty() && !q.isEmpty())
-            l[Amount] = (Decimal::fromText(q) * Decimal::fromText(u)).toString();
-        const QString no = l[DishNo];
+            put(Amount, (Decimal::fromText(q) * Decimal::fromText(u)).toString());
+        const QString no = cell(DishNo);
         if (!no.isEmpty() && no.at(0) >= QLatin1Char('1') && no.at(0) <= QLatin1Char('9')) {
             // A weighed quantity counts as one portion.
             const Decimal portion = q.contains(QLatin1Char('.')) ? one : Decimal::fromText(q);
             portions[no.at(0).unicode() - '0'] += portion;
         }
-        l[Seq] = QString::number(i + 1);
+        put(Seq, QString::number(i + 1));
         ++out.lineCount;
         if (u == kSetMealPrice) continue;  // component lines carry no price
-        if (l[Name].isEmpty() && i == n - 1) break;
+        if (cell(Name).isEmpty() && i == n - 1) break;
 
-        u = unitPrice(l[RegularPrice], l[Special], l[MemberSpecial], context.member);
-        l[UnitPrice] = u;
+        u = unitPrice(cell(RegularPrice), cell(Special), cell(MemberSpecial), context.member);
+        put(UnitPrice, u);
         const Decimal amount = (Decimal::fromText(q) * Decimal::fromText(u)).rounded(1);
-        l[Amount] = amount.toFixed(1);
-        Decimal ratio = Decimal::fromText(l[PointsRatio]);
+        put(Amount, amount.toFixed(1));
+        Decimal ratio = Decimal::fromText(cell(PointsRatio));
         if (ratio.isZero()) ratio = one;
         const Decimal linePoints = amount.div(ratio).rounded(2);
-        l[Points] = linePoints.toFixed(2);
+        put(Points, linePoints.toFixed(2));
         total += amount;
         points += linePoints;
     }

@@ -174,6 +174,7 @@ void Tform_pos::buildUi() {
     sg = new QTableView(this);
     sg->setObjectName(QStringLiteral("sg"));
     sg->setModel(model_);
+    sg->setItemDelegate(new OrderCellDelegate(sg));
     sg->verticalHeader()->hide();
     sg->verticalHeader()->setDefaultSectionSize(sg->fontMetrics().height() + 8);
     sg->setSelectionBehavior(QAbstractItemView::SelectRows);

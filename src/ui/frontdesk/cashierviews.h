@@ -4,7 +4,12 @@
 #include "frontdesk/ordersheet.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace frontdesk {
@@ -51,6 +56,12 @@ public:
             left = orderline::ColumnCount;
         };
         for (int r = 0; r < qMin(had, has); ++r) {
+            // A line the sheet did not touch still shares its cells with the
+            // row shown.
+            if (shown_[r].constData() == now[r].constData() && shown_[r].size() == now[r].size()) {
+                flush();
+                continue;
+            }
             int l = -1, rt = -1;
             for (int c = 0; c < orderline::ColumnCount; ++c) {
                 if (shownCell(r, c) == now[r].value(c)) continue;
@@ -81,6 +92,60 @@ private:
     }
     const OrderSheet* sheet_;
     orderline::Lines shown_;  // the cells as the view was last told them
+};
+
+// Draws an order grid cell as the view's style does (background, selection,
+// grid), its text laid out once per text and width and kept: a ring-up
+// repaints a few rows whose texts (dish names, prices, quantities) repeat,
+// and laying each out again on every paint was most of the paint's time.
+class OrderCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        if (text.isEmpty()) return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(margin, 0, -margin, 0);
+        if (r.width() <= 0) return;
+        const QStaticText& shown = laidOut(text, opt.font, r.width());
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        p->setClipRect(r, Qt::IntersectClip);
+        p->drawStaticText(QPointF(r.left(), r.top() + (r.height() - shown.size().height()) / 2.0), shown);
+        p->restore();
+    }
+
+private:
+    // The text as shown in width pixels: elided at the right when too wide.
+    const QStaticText& laidOut(const QString& text, const QFont& font, int width) const {
+        if (font != font_ || cache_.size() > 4000) {
+            cache_.clear();
+            font_ = font;
+        }
+        const QString key = text + QLatin1Char('\n') + QString::number(width);
+        auto it = cache_.find(key);
+        if (it == cache_.end()) {
+            const QFontMetrics m(font);
+            QStaticText st(m.horizontalAdvance(text) > width ? m.elidedText(text, Qt::ElideRight, width) : text);
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), font);
+            it = cache_.insert(key, st);
+        }
+        return it.value();
+    }
+    mutable QFont font_;
+    mutable QHash<QString, QStaticText> cache_;
 };
 
 // Draws a pad cell: the selected cell filled with $F0C9A6 and its text in
