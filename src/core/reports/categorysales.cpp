@@ -13,7 +13,6 @@ const QString kDash(32, QLatin1Char('-'));
 }
 
 db::Result run(const reports::Period& period) {
-    const QString qty = QStringLiteral("(CASE WHEN p.fs='退货' THEN -COALESCE(f.spsl,0) ELSE COALESCE(f.spsl,0) END)");
     db::Result out;
     out.columns_ = QStringList{"lbno", "lbmc", "lbsj", "lbjj", "lr"};
     for (int i = 0; i < out.columns_.size(); ++i) out.index_.insert(out.columns_[i], i);
@@ -22,9 +21,10 @@ db::Result run(const reports::Period& period) {
     QVariantList binds;
     const QString from = QStringLiteral(" from pos_payflow p join pos_saleflow f on f.sheetno=p.sheetno where ") +
                          reports::periodCondition(QStringLiteral("p.sheetno"), period, &binds);
+    // A missing quantity or price counts as 0; a refund's lines are taken off.
     const reports::KeyTotals dishes = reports::totalsPerKey(
-        QStringLiteral("f.spno"),
-        {{qty + QStringLiteral("*COALESCE(f.yhj,0)"), 8}, {qty + QStringLiteral("*COALESCE(f.spjj,0)"), 8}}, from, binds);
+        QStringLiteral("f.spno"), {{QStringLiteral("f.spsl*f.yhj"), 8}, {QStringLiteral("f.spsl*f.spjj"), 8}},
+        QStringLiteral("p.fs='退货'"), from, binds);
     const db::Result menu = dishes.ok ? db::query(QStringLiteral(
                                             "select s.spno, s.lbno, l.lbmc from spxx_info s"
                                             " left join splb_info l on l.lbno=s.lbno"))

@@ -6,7 +6,6 @@
 namespace dishsummary {
 
 db::Result run(const Filter& f) {
-    const QString qty = QStringLiteral("(CASE WHEN p.fs='退货' THEN -COALESCE(a.spsl,0) ELSE COALESCE(a.spsl,0) END)");
     QString from = QStringLiteral(" from pos_saleflow a join pos_payflow p on p.sheetno=a.sheetno"
                                   " where p.operdate between ? and ?");
     QVariantList binds{db::dateText(f.from), db::dateText(f.to)};
@@ -33,10 +32,11 @@ db::Result run(const Filter& f) {
     for (int i = 0; i < r.columns_.size(); ++i) r.index_.insert(r.columns_[i], i);
     // Summed per dish, then named from the menu (one read of it, not one
     // lookup per line).
+    // A missing quantity or price counts as 0; a refund's lines are taken off.
     const reports::KeyTotals dishes = reports::totalsPerKey(
         QStringLiteral("a.spno"),
-        {{qty, 4}, {qty + QStringLiteral("*COALESCE(a.spjj,0)"), 8}, {qty + QStringLiteral("*COALESCE(a.yhj,0)"), 8}},
-        from, binds);
+        {{QStringLiteral("a.spsl"), 4}, {QStringLiteral("a.spsl*a.spjj"), 8}, {QStringLiteral("a.spsl*a.yhj"), 8}},
+        QStringLiteral("p.fs='退货'"), from, binds);
     const db::Result menu =
         dishes.ok ? db::query(QStringLiteral("select spno, spmc, spgg, spdw, tiaoma from spxx_info")) : db::Result();
     if (!dishes.ok || !menu.ok()) {

@@ -3,6 +3,7 @@
 
 #include "reports/reportcommon.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ struct ViewEqual {
 };
 }  // namespace
 
-GroupedSums groupedSums(const QString& sql, const QVariantList& binds) {
+GroupedSums groupedSums(const QString& sql, const QVariantList& binds, bool withSign) {
+    const int first = withSign ? 2 : 1;  // the first number's column
     GroupedSums out;
     bool overflow = false, notNumber = false;
     std::unordered_map<std::string, std::vector<qint64>, ViewHash, ViewEqual> groups;
@@ -38,9 +40,11 @@ GroupedSums groupedSums(const QString& sql, const QVariantList& binds) {
         const QByteArrayView cell0 = row.cell(0);
         const std::string_view key(cell0.data(), size_t(cell0.size()));
         auto it = groups.find(key);
-        if (it == groups.end()) it = groups.emplace(std::string(key), std::vector<qint64>(size_t(row.size() - 1), 0)).first;
+        if (it == groups.end())
+            it = groups.emplace(std::string(key), std::vector<qint64>(size_t(std::max(row.size() - first, 0)), 0)).first;
         std::vector<qint64>& sums = it->second;
-        for (int c = 1; c < row.size(); ++c) {
+        const bool off = withSign && row.cell(1) == QByteArrayView("1");
+        for (int c = first; c < row.size(); ++c) {
             const QByteArrayView cell = row.cell(c);
             qint64 v = 0;
             if (!cell.isEmpty()) {
@@ -50,7 +54,8 @@ GroupedSums groupedSums(const QString& sql, const QVariantList& binds) {
                     return false;
                 }
             }
-            if (__builtin_add_overflow(sums[size_t(c - 1)], v, &sums[size_t(c - 1)])) {
+            qint64& sum = sums[size_t(c - first)];
+            if (off ? __builtin_sub_overflow(sum, v, &sum) : __builtin_add_overflow(sum, v, &sum)) {
                 overflow = true;
                 return false;
             }
@@ -71,15 +76,21 @@ GroupedSums groupedSums(const QString& sql, const QVariantList& binds) {
     return out;
 }
 
-KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& fromWhere,
-                       const QVariantList& binds) {
+KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& takeOff,
+                       const QString& fromWhere, const QVariantList& binds) {
     KeyTotals out;
     QString select = QStringLiteral("select ") + key;
     const bool sqlite = db::engine() == db::Engine::SQLite;
+    // SQLite: the condition once per row beside the plain terms (cheaper
+    // than a signed expression per term); PostgreSQL: signed terms.
+    if (sqlite) select += QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END").arg(takeOff);
     for (const Term& t : terms)
-        select += QStringLiteral(", ") + (sqlite ? exactTerm(t.expression, t.places) : exactSum(t.expression, t.places));
+        select += QStringLiteral(", ") +
+                  (sqlite ? exactTerm(t.expression, t.places)
+                          : exactSum(QStringLiteral("CASE WHEN %1 THEN -(%2) ELSE %2 END").arg(takeOff, t.expression),
+                                     t.places));
     if (sqlite) {
-        const GroupedSums sums = groupedSums(select + fromWhere, binds);
+        const GroupedSums sums = groupedSums(select + fromWhere, binds, true);
         if (!sums.ok) {
             out.error = sums.error;
             return out;

@@ -24,10 +24,11 @@ struct GroupedSums {
 };
 
 // Runs sql, whose first column is the key and whose other columns are whole
-// numbers (exactTerm()), and adds the numbers up per key. A sum that leaves
-// the range of a 64-bit integer fails as SQLite's SUM does ("integer
-// overflow").
-GroupedSums groupedSums(const QString& sql, const QVariantList& binds);
+// numbers (exactTerm()), and adds the numbers up per key; with signed, the
+// second column is 1 for a row whose numbers are taken off instead. A sum
+// that leaves the range of a 64-bit integer fails as SQLite's SUM does
+// ("integer overflow").
+GroupedSums groupedSums(const QString& sql, const QVariantList& binds, bool withSign = false);
 
 // Adds b into a, column by column; false on overflow.
 bool addSums(std::vector<qint64>* a, const std::vector<qint64>& b);
@@ -45,10 +46,11 @@ struct KeyTotals {
 };
 
 // The exact sums of the terms per value of key over the rows of fromWhere
-// (" from … where …", its values in binds), as a statement over the sales
-// history: SQLite reads the rows once and adds them up here (groupedSums),
-// PostgreSQL groups them itself.
-KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& fromWhere,
-                       const QVariantList& binds);
+// (" from … where …", its values in binds), each row's terms taken off
+// instead of added where the condition takeOff holds (a refund), as a
+// statement over the sales history: SQLite reads the rows once and adds them
+// up here (groupedSums), PostgreSQL groups them itself.
+KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& takeOff,
+                       const QString& fromWhere, const QVariantList& binds);
 
 }  // namespace reports

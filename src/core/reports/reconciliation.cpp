@@ -14,18 +14,14 @@ const char* const kAmounts[] = {"xs", "th", "ml", "yh", "zs", "qk", "lk", "czkhj
 constexpr int kCount = int(std::size(kAmounts));
 using Sums = std::array<Decimal, kCount>;
 
-// The sheet column each amount sums: sales less refunds, except 销售金额
-// (sales only) and 退货金额 (refunds only).
-QString expression(int i) {
-    const QString a = QString::fromLatin1(kAmounts[i]);
-    const QString sale = QStringLiteral("fs='销售'"), refund = QStringLiteral("fs='退货'");
-    if (a == QLatin1String("xs")) return QStringLiteral("CASE WHEN %1 THEN ys END").arg(sale);
-    if (a == QLatin1String("th")) return QStringLiteral("CASE WHEN %1 THEN ys END").arg(refund);
-    QString col = a;
-    if (a == QLatin1String("zs")) col = QStringLiteral("ys");
-    else if (a == QLatin1String("lk")) col = QStringLiteral("lkje");
-    return QStringLiteral("CASE WHEN %1 THEN %3 WHEN %2 THEN -%3 END").arg(sale, refund, col);
-}
+// The sheet column each amount adds up: per cashier and kind of sheet the
+// plain sums are read once, then put together here: 销售金额 is the sales'
+// 实收 alone, 退货金额 the refunds' alone, every other amount a sale's less a
+// refund's. Sheets of another kind count nowhere.
+const char* const kColumns[] = {"ys", "ml", "yh", "qk", "lkje", "czkhjje", "zq", "dq", "xj"};
+constexpr int kColumnCount = int(std::size(kColumns));
+// The column of kColumns behind each amount after xs and th.
+constexpr int kSource[kCount] = {0, 0, 1, 2, 0, 3, 4, 5, 6, 7, 8};
 }  // namespace
 
 QStringList fields() {
@@ -43,14 +39,14 @@ QStringList titles() {
 
 db::Result run(const reports::Period& period, const QString& cashier) {
     QVariantList binds;
-    QString sql = QStringLiteral("select operid");
-    for (int i = 0; i < kCount; ++i) sql += QStringLiteral(", %1 as %2").arg(reports::exactSum(expression(i)), kAmounts[i]);
+    QString sql = QStringLiteral("select operid, fs");
+    for (const char* c : kColumns) sql += QStringLiteral(", ") + reports::exactSum(QString::fromLatin1(c));
     sql += QStringLiteral(" from pos_payflow where ") + reports::periodCondition(QStringLiteral("sheetno"), period, &binds);
     if (!cashier.isEmpty()) {
         sql += QStringLiteral(" and operid=?");
         binds << cashier;
     }
-    sql += QStringLiteral(" group by operid");
+    sql += QStringLiteral(" and fs in ('销售','退货') group by operid, fs");
     const db::Result sums = db::queryHistory(sql, binds);
     db::Result out;
     out.columns_ = fields();
@@ -69,12 +65,18 @@ db::Result run(const reports::Period& period, const QString& cashier) {
     QHash<QString, Sums> byUser;
     Sums total{};
     for (int r = 0; r < sums.size(); ++r) {
+        const bool sale = sums.value(r, 1) == QStringLiteral("销售");
+        std::array<Decimal, kColumnCount> plain;
+        for (int c = 0; c < kColumnCount; ++c) plain[size_t(c)] = reports::sumValue(sums.value(r, c + 2));
         Sums s{};
+        s[0] = sale ? plain[0] : Decimal();  // 销售金额
+        s[1] = sale ? Decimal() : plain[0];  // 退货金额
+        for (int i = 2; i < kCount; ++i) s[size_t(i)] = sale ? plain[size_t(kSource[i])] : -plain[size_t(kSource[i])];
+        Sums& user = byUser[sums.value(r, 0)];
         for (int i = 0; i < kCount; ++i) {
-            s[i] = reports::sumValue(sums.value(r, i + 1));
-            total[i] += s[i];
+            user[size_t(i)] += s[size_t(i)];
+            total[size_t(i)] += s[size_t(i)];
         }
-        byUser.insert(sums.value(r, 0), s);
     }
     auto addRow = [&out](const QString& id, const QString& name, const Sums& s) {
         QStringList row{id, name};
