@@ -3,6 +3,7 @@
 // point), refunds subtracted, in dish-number order, on both engines.
 #include "reports/categorysales.h"
 #include "reports/dishsummary.h"
+#include "reports/reportcommon.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -13,6 +14,8 @@ class tst_reporttotals : public QObject {
 private slots:
     void manySmallAmounts_data() { testdb::addRows(); }
     void manySmallAmounts();
+    void yearReadInHalves_data() { testdb::addRows(); }
+    void yearReadInHalves();
 };
 
 namespace {
@@ -66,6 +69,38 @@ void tst_reporttotals::manySmallAmounts() {
              (QStringList{"101|拍黄瓜|59999|599.99|5999.9", "102|毛豆|20000|200|6000", "201|鱼香肉丝|-1|-0.07|-0.35"}));
     f.sales = false;  // the refunds alone
     QCOMPARE(rows(dishsummary::run(f), {"spno", "sjje"}), (QStringList{"101|-0.1", "201|-0.35"}));
+}
+
+// A year is read as two halves at once (on SQLite on a second connection):
+// every sheet counts once, the two around the middle second too.
+void tst_reporttotals::yearReadInHalves() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVERIFY(db::exec(QStringLiteral("insert into splb_info(lbno,lbmc) values('1','凉菜')")));
+    QVERIFY(db::exec(QStringLiteral("insert into spxx_info(spno,spmc,lbno) values('101','拍黄瓜','1'),('102','毛豆','1')")));
+    // The year's middle second is 2026-07-02 11:59:59.
+    const struct {
+        const char* sheet;
+        const char* day;
+        const char* fs;
+    } sheets[] = {{"88260110120000", "2026-01-10", "销售"}, {"88260702115959", "2026-07-02", "销售"},
+                  {"88260702120000", "2026-07-02", "销售"}, {"88261120180000", "2026-11-20", "退货"},
+                  {"88251231235959", "2025-12-31", "销售"}};  // the year before: not counted
+    for (const auto& s : sheets) {
+        QVERIFY(db::exec(QStringLiteral("insert into pos_payflow(sheetno,fs,operid,operdate) values(?,?,'1',?)"),
+                         {QString::fromLatin1(s.sheet), QString::fromUtf8(s.fs), QString::fromLatin1(s.day)}));
+        QVERIFY(lines(s.sheet, "101", 1, 3, 1, 2.5, 1));
+        QVERIFY(lines(s.sheet, "102", 4, 1, 2, 4, 1.5));
+    }
+    const reports::Period year{QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))};
+    QCOMPARE(reports::halves(year).size(), 2);
+    // Three sales less one refund: twice a sheet's 7.5 + 8 of sales, 3 + 3 of cost.
+    QCOMPARE(rows(categorysales::run(year), {"lbno", "lbsj", "lbjj"}), (QStringList{"1|31|12", "合计:|31|12"}));
+    dishsummary::Filter f;
+    f.from = QDate(2026, 1, 1);
+    f.to = QDate(2026, 12, 31);
+    QCOMPARE(rows(dishsummary::run(f), {"spno", "spsl", "sjje"}), (QStringList{"101|6|15", "102|4|16"}));
 }
 
 QTEST_MAIN(tst_reporttotals)

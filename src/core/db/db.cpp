@@ -529,6 +529,8 @@ Engine engine() { return g_engine; }
 
 bool handlePathInUse() { return direct() || directPg(); }
 
+sqlite3* sqliteHandleInUse() { return g_txDepth == 0 ? direct() : nullptr; }
+
 void chooseDriverPath(bool driver) {
     clearCache();
     g_driverPathChosen = driver;

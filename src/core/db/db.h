@@ -127,6 +127,15 @@ Result queryEach(const QString& sql, const QVariantList& binds, const RowSink& s
 // badly) and without JIT compilation (which costs more than it saves here).
 Result queryHistory(const QString& sql, const QVariantList& binds = {});
 Result queryHistoryEach(const QString& sql, const QVariantList& binds, const RowSink& sink);
+// Runs the same select over the sales history once for each set of values
+// (parts of a long period), handing each part's rows to its own sink. On
+// SQLite the parts after the first run at the same time, each on a read-only
+// connection of its own to the database file and on a thread of its own (the
+// sink is called there); elsewhere, inside a transaction or for a database
+// without a file, one after the other. False with a reason when a part
+// failed.
+bool queryHistoryParts(const QString& sql, const QList<QVariantList>& parts, const std::vector<RowSink>& sinks,
+                       QString* error);
 // As query, for statements that return no rows. True when it succeeded.
 bool exec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
 // A probe select: true when the statement runs (the table or column exists).

@@ -21,6 +21,8 @@ namespace db {
 void chooseDriverPath(bool driver);
 // True when statements run on the connection's handle now.
 bool handlePathInUse();
+// The SQLite handle statements run on now, or null.
+sqlite3* sqliteHandleInUse();
 }  // namespace db
 
 namespace db::sqliterun {

@@ -18,13 +18,18 @@ db::Result run(const reports::Period& period) {
     for (int i = 0; i < out.columns_.size(); ++i) out.index_.insert(out.columns_[i], i);
     // Summed per dish first, then per category of the dish as the menu has
     // it: the few thousand dishes are looked up once, not once per line.
-    QVariantList binds;
-    const QString from = QStringLiteral(" from pos_payflow p join pos_saleflow f on f.sheetno=p.sheetno where ") +
-                         reports::periodCondition(QStringLiteral("p.sheetno"), period, &binds);
+    QString from;
+    QList<QVariantList> parts;
+    for (const reports::Period& half : reports::halves(period)) {
+        QVariantList binds;
+        from = QStringLiteral(" from pos_payflow p join pos_saleflow f on f.sheetno=p.sheetno where ") +
+               reports::periodCondition(QStringLiteral("p.sheetno"), half, &binds);
+        parts << binds;
+    }
     // A missing quantity or price counts as 0; a refund's lines are taken off.
     const reports::KeyTotals dishes = reports::totalsPerKey(
         QStringLiteral("f.spno"), {{QStringLiteral("f.spsl*f.yhj"), 8}, {QStringLiteral("f.spsl*f.spjj"), 8}},
-        QStringLiteral("p.fs='退货'"), from, binds);
+        QStringLiteral("p.fs='退货'"), from, parts);
     const db::Result menu = dishes.ok ? db::query(QStringLiteral(
                                             "select s.spno, s.lbno, l.lbmc from spxx_info s"
                                             " left join splb_info l on l.lbno=s.lbno"))

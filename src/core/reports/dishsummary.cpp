@@ -5,10 +5,25 @@
 
 namespace dishsummary {
 
+namespace {
+// The values of each part: a range of over a month as two halves read at
+// once, a shorter one whole.
+QList<QVariantList> dayParts(const QDate& from, const QDate& to, const QVariantList& rest) {
+    QList<QPair<QDate, QDate>> ranges{{from, to}};
+    if (from.daysTo(to) > 31) {
+        const QDate mid = from.addDays(from.daysTo(to) / 2);
+        ranges = {{from, mid}, {mid.addDays(1), to}};
+    }
+    QList<QVariantList> parts;
+    for (const auto& [first, last] : ranges) parts << (QVariantList{db::dateText(first), db::dateText(last)} + rest);
+    return parts;
+}
+}  // namespace
+
 db::Result run(const Filter& f) {
     QString from = QStringLiteral(" from pos_saleflow a join pos_payflow p on p.sheetno=a.sheetno"
                                   " where p.operdate between ? and ?");
-    QVariantList binds{db::dateText(f.from), db::dateText(f.to)};
+    QVariantList binds;  // after the two days
     if (!f.refunds) from += QStringLiteral(" and p.fs<>'退货'");
     if (!f.sales) from += QStringLiteral(" and p.fs<>'销售'");
     if (!f.cashier.isEmpty()) {
@@ -36,7 +51,7 @@ db::Result run(const Filter& f) {
     const reports::KeyTotals dishes = reports::totalsPerKey(
         QStringLiteral("a.spno"),
         {{QStringLiteral("a.spsl"), 4}, {QStringLiteral("a.spsl*a.spjj"), 8}, {QStringLiteral("a.spsl*a.yhj"), 8}},
-        QStringLiteral("p.fs='退货'"), from, binds);
+        QStringLiteral("p.fs='退货'"), from, dayParts(f.from, f.to, binds));
     const db::Result menu =
         dishes.ok ? db::query(QStringLiteral("select spno, spmc, spgg, spdw, tiaoma from spxx_info")) : db::Result();
     if (!dishes.ok || !menu.ok()) {

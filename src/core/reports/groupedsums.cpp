@@ -31,53 +31,73 @@ struct ViewEqual {
 };
 }  // namespace
 
-GroupedSums groupedSums(const QString& sql, const QVariantList& binds, bool withSign) {
+GroupedSums groupedSums(const QString& sql, const QList<QVariantList>& parts, bool withSign) {
     const int first = withSign ? 2 : 1;  // the first number's column
-    GroupedSums out;
-    bool overflow = false, notNumber = false;
-    std::unordered_map<std::string, std::vector<qint64>, ViewHash, ViewEqual> groups;
-    const db::Result r = db::queryHistoryEach(sql, binds, [&](const db::RowView& row) {
-        const QByteArrayView cell0 = row.cell(0);
-        const std::string_view key(cell0.data(), size_t(cell0.size()));
-        auto it = groups.find(key);
-        if (it == groups.end())
-            it = groups.emplace(std::string(key), std::vector<qint64>(size_t(std::max(row.size() - first, 0)), 0)).first;
-        std::vector<qint64>& sums = it->second;
-        const bool off = withSign && row.cell(1) == QByteArrayView("1");
-        for (int c = first; c < row.size(); ++c) {
-            const QByteArrayView cell = row.cell(c);
-            qint64 v = 0;
-            if (!cell.isEmpty()) {
-                const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-                if (ec != std::errc() || end != cell.data() + cell.size()) {
-                    notNumber = true;
+    using Table = std::unordered_map<std::string, std::vector<qint64>, ViewHash, ViewEqual>;
+    // Each part adds into its own table (parts may run on threads of their own).
+    struct Part {
+        Table groups;
+        bool overflow = false, notNumber = false;
+    };
+    std::vector<Part> done(size_t(parts.size()));
+    std::vector<db::RowSink> sinks;
+    for (Part& part : done) {
+        sinks.push_back([&part, first, withSign](const db::RowView& row) {
+            const QByteArrayView cell0 = row.cell(0);
+            const std::string_view key(cell0.data(), size_t(cell0.size()));
+            auto it = part.groups.find(key);
+            if (it == part.groups.end())
+                it = part.groups
+                         .emplace(std::string(key), std::vector<qint64>(size_t(std::max(row.size() - first, 0)), 0))
+                         .first;
+            std::vector<qint64>& sums = it->second;
+            const bool off = withSign && row.cell(1) == QByteArrayView("1");
+            for (int c = first; c < row.size(); ++c) {
+                const QByteArrayView cell = row.cell(c);
+                qint64 v = 0;
+                if (!cell.isEmpty()) {
+                    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+                    if (ec != std::errc() || end != cell.data() + cell.size()) {
+                        part.notNumber = true;
+                        return false;
+                    }
+                }
+                qint64& sum = sums[size_t(c - first)];
+                if (off ? __builtin_sub_overflow(sum, v, &sum) : __builtin_add_overflow(sum, v, &sum)) {
+                    part.overflow = true;
                     return false;
                 }
             }
-            qint64& sum = sums[size_t(c - first)];
-            if (off ? __builtin_sub_overflow(sum, v, &sum) : __builtin_add_overflow(sum, v, &sum)) {
-                overflow = true;
-                return false;
+            return true;
+        });
+    }
+    GroupedSums out;
+    QString why;
+    if (!db::queryHistoryParts(sql, parts, sinks, &why)) {
+        out.error = why;
+        return out;
+    }
+    for (Part& part : done) {
+        if (part.overflow || part.notNumber) {
+            out.error = part.overflow ? QStringLiteral("integer overflow") : QStringLiteral("a sum of something not a number");
+            out.groups.clear();
+            return out;
+        }
+        for (auto& [key, sums] : part.groups) {
+            std::vector<qint64>& into = out.groups[QByteArray(key.data(), qsizetype(key.size()))];
+            if (!addSums(&into, sums)) {
+                out.error = QStringLiteral("integer overflow");
+                out.groups.clear();
+                return out;
             }
         }
-        return true;
-    });
-    if (!r.ok()) {
-        out.error = r.error();
-        return out;
     }
-    if (overflow || notNumber) {
-        out.error = overflow ? QStringLiteral("integer overflow") : QStringLiteral("a sum of something not a number");
-        return out;
-    }
-    for (auto& [key, sums] : groups)
-        out.groups.emplace(QByteArray(key.data(), qsizetype(key.size())), std::move(sums));
     out.ok = true;
     return out;
 }
 
 KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& takeOff,
-                       const QString& fromWhere, const QVariantList& binds) {
+                       const QString& fromWhere, const QList<QVariantList>& parts) {
     KeyTotals out;
     QString select = QStringLiteral("select ") + key;
     const bool sqlite = db::engine() == db::Engine::SQLite;
@@ -90,24 +110,30 @@ KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QStri
                           : exactSum(QStringLiteral("CASE WHEN %1 THEN -(%2) ELSE %2 END").arg(takeOff, t.expression),
                                      t.places));
     if (sqlite) {
-        const GroupedSums sums = groupedSums(select + fromWhere, binds, true);
+        const GroupedSums sums = groupedSums(select + fromWhere, parts, true);
         if (!sums.ok) {
             out.error = sums.error;
             return out;
         }
         for (const auto& [k, values] : sums.groups) {
             std::vector<Decimal>& d = out.groups[k];
-            for (int i = 0; i < terms.size(); ++i) d.push_back(sumValue(QString::number(values[size_t(i)]), terms[i].places));
+            for (int i = 0; i < terms.size(); ++i)
+                d.push_back(i < int(values.size()) ? sumValue(QString::number(values[size_t(i)]), terms[i].places) : Decimal());
         }
     } else {
-        const db::Result r = db::queryHistory(select + fromWhere + QStringLiteral(" group by ") + key, binds);
-        if (!r.ok()) {
-            out.error = r.error();
-            return out;
-        }
-        for (int row = 0; row < r.size(); ++row) {
-            std::vector<Decimal>& d = out.groups[r.value(row, 0).toUtf8()];
-            for (int i = 0; i < terms.size(); ++i) d.push_back(sumValue(r.value(row, i + 1), terms[i].places));
+        // The server reads a part with its own workers: the parts one by one.
+        for (const QVariantList& binds : parts) {
+            const db::Result r = db::queryHistory(select + fromWhere + QStringLiteral(" group by ") + key, binds);
+            if (!r.ok()) {
+                out.error = r.error();
+                out.groups.clear();
+                return out;
+            }
+            for (int row = 0; row < r.size(); ++row) {
+                std::vector<Decimal>& d = out.groups[r.value(row, 0).toUtf8()];
+                d.resize(size_t(terms.size()));
+                for (int i = 0; i < terms.size(); ++i) d[size_t(i)] += sumValue(r.value(row, i + 1), terms[i].places);
+            }
         }
     }
     out.ok = true;

@@ -28,7 +28,9 @@ struct GroupedSums {
 // second column is 1 for a row whose numbers are taken off instead. A sum
 // that leaves the range of a 64-bit integer fails as SQLite's SUM does
 // ("integer overflow").
-GroupedSums groupedSums(const QString& sql, const QVariantList& binds, bool withSign = false);
+// The parts (sets of values for the same statement, as db::queryHistoryParts
+// runs them) are added up together.
+GroupedSums groupedSums(const QString& sql, const QList<QVariantList>& parts, bool withSign = false);
 
 // Adds b into a, column by column; false on overflow.
 bool addSums(std::vector<qint64>* a, const std::vector<qint64>& b);
@@ -50,7 +52,9 @@ struct KeyTotals {
 // instead of added where the condition takeOff holds (a refund), as a
 // statement over the sales history: SQLite reads the rows once and adds them
 // up here (groupedSums), PostgreSQL groups them itself.
+// parts: the values of fromWhere for each part of the rows (disjoint parts of
+// a long period, read at once where the database allows).
 KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& takeOff,
-                       const QString& fromWhere, const QVariantList& binds);
+                       const QString& fromWhere, const QList<QVariantList>& parts);
 
 }  // namespace reports

@@ -22,6 +22,12 @@ QString periodCondition(const QString& c, const Period& period, QVariantList* bi
     return QStringLiteral("SUBSTR(%1,3,6) BETWEEN ? AND ? AND SUBSTR(%1,3,12) BETWEEN ? AND ?").arg(c);
 }
 
+QList<Period> halves(const Period& p) {
+    if (p.from.daysTo(p.to) <= 31) return {p};
+    const QDateTime mid = p.from.addSecs(p.from.secsTo(p.to) / 2);
+    return {Period{p.from, mid}, Period{mid.addSecs(1), p.to}};
+}
+
 bool timePreset(const QString& name, QTime* from, QTime* to) {
     if (name == QStringLiteral("中午")) {
         *from = QTime(8, 0, 0);

@@ -27,6 +27,10 @@ struct Period {
 // answered by the index on the sheet day; the time part narrows within it.
 QString periodCondition(const QString& sheetColumn, const Period& period, QVariantList* binds);
 
+// A long period (over a month) as two halves that together hold the same
+// seconds, to be read at once; a shorter one whole.
+QList<Period> halves(const Period& period);
+
 // The time-of-day presets: "中午" 08:00:00–16:00:00, "晚上" 16:00:00–23:55:00,
 // "全天" 08:00:00–23:55:00. False for any other text (the times stay).
 bool timePreset(const QString& name, QTime* from, QTime* to);
