@@ -71,8 +71,8 @@ void tst_reporttotals::manySmallAmounts() {
     QCOMPARE(rows(dishsummary::run(f), {"spno", "sjje"}), (QStringList{"101|-0.1", "201|-0.35"}));
 }
 
-// A year is read as two halves at once (on SQLite on a second connection):
-// every sheet counts once, the two around the middle second too.
+// On SQLite a year is read as two halves at once, the second on a connection
+// of its own: every sheet counts once, the two around the middle second too.
 void tst_reporttotals::yearReadInHalves() {
     TestEnv env;
     TestDb tdb;
@@ -94,7 +94,7 @@ void tst_reporttotals::yearReadInHalves() {
         QVERIFY(lines(s.sheet, "102", 4, 1, 2, 4, 1.5));
     }
     const reports::Period year{QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))};
-    QCOMPARE(reports::halves(year).size(), 2);
+    QCOMPARE(reports::halves(year).size(), db::engine() == db::Engine::SQLite ? 2 : 1);
     // Three sales less one refund: twice a sheet's 7.5 + 8 of sales, 3 + 3 of cost.
     QCOMPARE(rows(categorysales::run(year), {"lbno", "lbsj", "lbjj"}), (QStringList{"1|31|12", "合计:|31|12"}));
     dishsummary::Filter f;

@@ -6,11 +6,11 @@
 namespace dishsummary {
 
 namespace {
-// The values of each part: a range of over a month as two halves read at
-// once, a shorter one whole.
+// The values of each part: on SQLite a range of over a month as two halves
+// read at once, otherwise the range whole (as reports::halves()).
 QList<QVariantList> dayParts(const QDate& from, const QDate& to, const QVariantList& rest) {
     QList<QPair<QDate, QDate>> ranges{{from, to}};
-    if (from.daysTo(to) > 31) {
+    if (db::engine() == db::Engine::SQLite && from.daysTo(to) > 31) {
         const QDate mid = from.addDays(from.daysTo(to) / 2);
         ranges = {{from, mid}, {mid.addDays(1), to}};
     }

@@ -23,7 +23,7 @@ QString periodCondition(const QString& c, const Period& period, QVariantList* bi
 }
 
 QList<Period> halves(const Period& p) {
-    if (p.from.daysTo(p.to) <= 31) return {p};
+    if (!sqlite() || p.from.daysTo(p.to) <= 31) return {p};
     const QDateTime mid = p.from.addSecs(p.from.secsTo(p.to) / 2);
     return {Period{p.from, mid}, Period{mid.addSecs(1), p.to}};
 }

@@ -28,7 +28,8 @@ struct Period {
 QString periodCondition(const QString& sheetColumn, const Period& period, QVariantList* binds);
 
 // A long period (over a month) as two halves that together hold the same
-// seconds, to be read at once; a shorter one whole.
+// seconds, to be read at once on SQLite; a shorter one whole, and any on
+// PostgreSQL, which reads a long period faster whole with its own workers.
 QList<Period> halves(const Period& period);
 
 // The time-of-day presets: "中午" 08:00:00–16:00:00, "晚上" 16:00:00–23:55:00,
