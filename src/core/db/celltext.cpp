@@ -2,9 +2,24 @@
 
 #include "common/decimal.h"
 
+#include <QDateTime>
+#include <QUuid>
 #include <charconv>
 
 namespace db::celltext {
+
+bool boundAsNull(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate: return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime: return !static_cast<const QTime*>(v.constData())->isValid();
+    case QMetaType::QUuid: return static_cast<const QUuid*>(v.constData())->isNull();
+    default: return false;
+    }
+}
 
 void addDouble(RowView* row, double d) {
     // The 15-significant-digit text when it is plain and has at most ten

@@ -1,9 +1,14 @@
 #pragma once
 // Texts of number cells as the db module gives them, written straight into a
-// row: shared by the SQLite and PostgreSQL paths. Internal to the db module.
+// row, and which bound values are null: shared by the SQLite and PostgreSQL
+// paths. Internal to the db module.
 #include "db/db.h"
 
 namespace db::celltext {
+
+// What Qt's drivers bind as null: an empty variant and the null forms of
+// texts, bytes, dates and times.
+bool boundAsNull(const QVariant& v);
 
 // A floating value in its shortest decimal form (Decimal::fromDouble).
 void addDouble(RowView* row, double d);

@@ -217,19 +217,22 @@ void readRows(QSqlQuery& q, Result* r, const RowSink* sink) {
 
 enum class Run { Ok, Failed, FailedCached };
 
+// A row read on the handle: to the caller's sink, or kept as texts in *r.
+bool handOver(const RowView& row, Result* r, const RowSink* sink) {
+    if (sink) return (*sink)(row);
+    QStringList cells;
+    cells.reserve(row.size());
+    for (int i = 0; i < row.size(); ++i) cells << row.text(i);
+    r->rows_.append(cells);
+    return true;
+}
+
 // runOnce with libpq.
 Run runOnceDirectPg(PGconn* c, const QString& sql, const QString& word, const QVariantList& binds, bool rowsWanted,
                     Result* r, QSqlError* err, const RowSink* sink) {
     CachedStatement* cached = cacheable(word) ? cachedStatement(sql) : nullptr;
     RowView view;
-    const pgrun::OnRow onRow = [&](const RowView& row) {
-        if (sink) return (*sink)(row);
-        QStringList cells;
-        cells.reserve(row.size());
-        for (int i = 0; i < row.size(); ++i) cells << row.text(i);
-        r->rows_.append(cells);
-        return true;
-    };
+    const pgrun::OnRow onRow = [&](const RowView& row) { return handOver(row, r, sink); };
     pgrun::Outcome out;
     const bool ok = cached ? cached->pgStatement->run(binds, rowsWanted, sink != nullptr, &view, onRow, &out, err)
                            : pgrun::runOnce(c, sql, binds, rowsWanted, &view, onRow, &out, err);
@@ -263,14 +266,8 @@ Run runOnceDirect(sqlite3* h, const QString& sql, const QString& word, const QVa
         st = local.get();
     }
     RowView view;
-    const bool ok = st->run(binds, rowsWanted, &r->columns_, &view, [&](const RowView& row) {
-        if (sink) return (*sink)(row);
-        QStringList cells;
-        cells.reserve(row.size());
-        for (int i = 0; i < row.size(); ++i) cells << row.text(i);
-        r->rows_.append(cells);
-        return true;
-    }, err);
+    const bool ok =
+        st->run(binds, rowsWanted, &r->columns_, &view, [&](const RowView& row) { return handOver(row, r, sink); }, err);
     if (!ok) {
         r->columns_.clear();
         r->rows_.clear();

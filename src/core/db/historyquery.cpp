@@ -1,5 +1,11 @@
-// Statements over much of the sales history (see db.h).
+// Statements over much of the sales history (see db.h): planned for their
+// own values on PostgreSQL, read in parts at once on SQLite.
 #include "db/db.h"
+#include "db/sqliterun.h"
+
+#include <sqlite3.h>
+#include <thread>
+#include <vector>
 
 namespace db {
 
@@ -22,6 +28,28 @@ Result planned(const Run& run) {
     return r;
 }
 
+// One part on a read-only connection of its own; empty when it ran.
+QString runOnOwnConnection(const QByteArray& file, const QString& sql, const QVariantList& binds, const RowSink& sink) {
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(file.constData(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
+        sqlite3_close(c);
+        return why;
+    }
+    sqlite3_busy_timeout(c, 5000);
+    QString why;
+    {
+        QSqlError e;
+        std::unique_ptr<sqliterun::Statement> st = sqliterun::Statement::prepare(c, sql, &e);
+        QStringList columns;
+        RowView row;
+        if (!st || !st->run(binds, true, &columns, &row, [&](const RowView& r) { return sink(r); }, &e))
+            why = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    }
+    sqlite3_close(c);
+    return why;
+}
+
 }  // namespace
 
 Result queryHistory(const QString& sql, const QVariantList& binds) {
@@ -30,6 +58,37 @@ Result queryHistory(const QString& sql, const QVariantList& binds) {
 
 Result queryHistoryEach(const QString& sql, const QVariantList& binds, const RowSink& sink) {
     return planned([&] { return queryEach(sql, binds, sink); });
+}
+
+bool queryHistoryParts(const QString& sql, const QList<QVariantList>& parts, const std::vector<RowSink>& sinks,
+                       QString* error) {
+    std::vector<QString> why(size_t(parts.size()));  // written by the threads, one each
+    sqlite3* h = sqliteHandleInUse();
+    const char* name = h ? sqlite3_db_filename(h, "main") : nullptr;
+    const QByteArray file = name ? QByteArray(name) : QByteArray();
+    if (file.isEmpty() || parts.size() < 2) {
+        for (int i = 0; i < parts.size(); ++i) {
+            const Result r = queryHistoryEach(sql, parts[i], sinks[size_t(i)]);
+            if (!r.ok()) {
+                if (error) *error = r.error();
+                return false;
+            }
+        }
+        return true;
+    }
+    std::vector<std::thread> others;
+    for (int i = 1; i < parts.size(); ++i)
+        others.emplace_back([&, i] { why[size_t(i)] = runOnOwnConnection(file, sql, parts[i], sinks[size_t(i)]); });
+    const Result first = queryHistoryEach(sql, parts[0], sinks[0]);
+    for (std::thread& t : others) t.join();
+    if (!first.ok()) why[0] = first.error();
+    for (size_t i = 0; i < why.size(); ++i) {
+        if (why[i].isEmpty()) continue;
+        if (i > 0) qCWarning(lcDb) << "statement" << sql << "failed on a reading connection:" << why[i];
+        if (error) *error = i == 0 ? why[i] : QStringLiteral("数据库错误：") + why[i];
+        return false;
+    }
+    return true;
 }
 
 }  // namespace db

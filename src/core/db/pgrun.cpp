@@ -3,7 +3,6 @@
 #include "db/celltext.h"
 
 #include <QDateTime>
-#include <QUuid>
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -28,21 +27,6 @@ QSqlError makeError(PGconn* c, const PGresult* r, const char* what) {
     return QSqlError(QStringLiteral("QPSQL: ") + QString::fromLatin1(what), message, QSqlError::StatementError, code);
 }
 
-// What the driver sends as null: an empty variant and the null forms of
-// texts, bytes, dates and times.
-bool isNullValue(const QVariant& v) {
-    if (v.isNull()) return true;
-    switch (v.typeId()) {
-    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
-    case QMetaType::QDate: return !static_cast<const QDate*>(v.constData())->isValid();
-    case QMetaType::QTime: return !static_cast<const QTime*>(v.constData())->isValid();
-    case QMetaType::QUuid: return static_cast<const QUuid*>(v.constData())->isNull();
-    default: return false;
-    }
-}
-
 // The values as texts for the server, kept alive for the call.
 struct Params {
     std::vector<QByteArray> texts;
@@ -52,7 +36,7 @@ struct Params {
         texts.reserve(size_t(binds.size()));
         values.reserve(size_t(binds.size()));
         for (const QVariant& v : binds) {
-            if (isNullValue(v)) {
+            if (celltext::boundAsNull(v)) {
                 texts.emplace_back();
                 values.push_back(nullptr);
                 continue;

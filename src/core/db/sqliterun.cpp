@@ -4,7 +4,6 @@
 #include "db/celltext.h"
 
 #include <QDateTime>
-#include <QUuid>
 #include <charconv>
 #include <cstring>
 #include <sqlite3.h>
@@ -18,21 +17,6 @@ QSqlError makeError(sqlite3* db, const char* what, int code) {
                      QString::number(code));
 }
 
-// What the driver binds as null: an empty variant and the null forms of texts,
-// bytes, dates and times.
-bool isNullValue(const QVariant& v) {
-    if (v.isNull()) return true;
-    switch (v.typeId()) {
-    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
-    case QMetaType::QDate: return !static_cast<const QDate*>(v.constData())->isValid();
-    case QMetaType::QTime: return !static_cast<const QTime*>(v.constData())->isValid();
-    case QMetaType::QUuid: return static_cast<const QUuid*>(v.constData())->isNull();
-    default: return false;
-    }
-}
-
 int bindText(sqlite3_stmt* s, int at, const QString& text) {
     const QByteArray u = text.toUtf8();
     return sqlite3_bind_text(s, at, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -41,7 +25,7 @@ int bindText(sqlite3_stmt* s, int at, const QString& text) {
 // One value bound as the driver binds it: numbers of a floating or 64-bit
 // kind as numbers, everything else as its text.
 int bindValue(sqlite3_stmt* s, int at, const QVariant& v) {
-    if (isNullValue(v)) return sqlite3_bind_null(s, at);
+    if (celltext::boundAsNull(v)) return sqlite3_bind_null(s, at);
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
         const QByteArray* b = static_cast<const QByteArray*>(v.constData());

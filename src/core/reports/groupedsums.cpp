@@ -11,6 +11,9 @@
 
 namespace reports {
 
+namespace {
+
+// Adds b into a, column by column; false on overflow.
 bool addSums(std::vector<qint64>* a, const std::vector<qint64>& b) {
     if (a->size() < b.size()) a->resize(b.size(), 0);
     for (size_t i = 0; i < b.size(); ++i)
@@ -18,7 +21,6 @@ bool addSums(std::vector<qint64>* a, const std::vector<qint64>& b) {
     return true;
 }
 
-namespace {
 // A table of keys looked up by the bytes of a row's cell, without making a
 // text of each.
 struct ViewHash {
@@ -29,10 +31,20 @@ struct ViewEqual {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return a == b; }
 };
-}  // namespace
 
-GroupedSums groupedSums(const QString& sql, const QList<QVariantList>& parts, bool withSign) {
-    const int first = withSign ? 2 : 1;  // the first number's column
+struct GroupedSums {
+    bool ok = false;
+    QString error;
+    // Per key, the sums of the other columns, in the order of the keys' bytes.
+    std::map<QByteArray, std::vector<qint64>> groups;
+};
+
+// Runs sql for each part's values (db::queryHistoryParts) and adds up per key
+// (its first column) the whole numbers of its columns from the third on
+// (exactTerm()), taking them off instead where the second column is 1. A sum
+// that leaves the range of a 64-bit integer fails as SQLite's SUM does.
+GroupedSums groupedSums(const QString& sql, const QList<QVariantList>& parts) {
+    constexpr int first = 2;  // the first number's column
     using Table = std::unordered_map<std::string, std::vector<qint64>, ViewHash, ViewEqual>;
     // Each part adds into its own table (parts may run on threads of their own).
     struct Part {
@@ -42,7 +54,7 @@ GroupedSums groupedSums(const QString& sql, const QList<QVariantList>& parts, bo
     std::vector<Part> done(size_t(parts.size()));
     std::vector<db::RowSink> sinks;
     for (Part& part : done) {
-        sinks.push_back([&part, first, withSign](const db::RowView& row) {
+        sinks.push_back([&part](const db::RowView& row) {
             const QByteArrayView cell0 = row.cell(0);
             const std::string_view key(cell0.data(), size_t(cell0.size()));
             auto it = part.groups.find(key);
@@ -51,7 +63,7 @@ GroupedSums groupedSums(const QString& sql, const QList<QVariantList>& parts, bo
                          .emplace(std::string(key), std::vector<qint64>(size_t(std::max(row.size() - first, 0)), 0))
                          .first;
             std::vector<qint64>& sums = it->second;
-            const bool off = withSign && row.cell(1) == QByteArrayView("1");
+            const bool off = row.cell(1) == QByteArrayView("1");
             for (int c = first; c < row.size(); ++c) {
                 const QByteArrayView cell = row.cell(c);
                 qint64 v = 0;
@@ -96,6 +108,8 @@ GroupedSums groupedSums(const QString& sql, const QList<QVariantList>& parts, bo
     return out;
 }
 
+}  // namespace
+
 KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QString& takeOff,
                        const QString& fromWhere, const QList<QVariantList>& parts) {
     KeyTotals out;
@@ -110,7 +124,7 @@ KeyTotals totalsPerKey(const QString& key, const QList<Term>& terms, const QStri
                           : exactSum(QStringLiteral("CASE WHEN %1 THEN -(%2) ELSE %2 END").arg(takeOff, t.expression),
                                      t.places));
     if (sqlite) {
-        const GroupedSums sums = groupedSums(select + fromWhere, parts, true);
+        const GroupedSums sums = groupedSums(select + fromWhere, parts);
         if (!sums.ok) {
             out.error = sums.error;
             return out;

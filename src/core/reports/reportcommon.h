@@ -44,7 +44,7 @@ QStringList timePresetNames();
 // empty, which sumValue() reads as 0.
 QString exactSum(const QString& expression, int places = 4);
 // SQLite's term of such a sum for one row: the amount as an integer of units
-// of 10^-places (added up by SUM, or by groupedSums()).
+// of 10^-places (added up by SUM, or by totalsPerKey() in the program).
 QString exactTerm(const QString& expression, int places = 4);
 Decimal sumValue(const QString& text, int places = 4);
 
