@@ -2,7 +2,6 @@
 // inside the main window, windows open with the focus where typing starts,
 // Enter and Esc do what they do in dialogs, files no program opens are
 // reported with where they were saved, and Qt's own buttons speak Chinese.
-#include "app/logindialog.h"
 #include "app/mainwindow.h"
 #include "app/qttranslations.h"
 #include "app/screens.h"
@@ -12,6 +11,7 @@
 #include "common/resultgrid.h"
 #include "db/db.h"
 #include "frontdesk/menufixture.h"
+#include "support/login.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
@@ -32,13 +32,7 @@
 namespace {
 
 void logIn(Tform_main& w) {
-    modal::whenShown([](QWidget* d) {
-        auto* login = qobject_cast<Tform_logo*>(d);
-        if (!login) return;
-        login->com1->setText(QStringLiteral("1001"));
-        login->Edit2->clear();
-        QTest::keyClick(login->Edit2, Qt::Key_Return);
-    });
+    login::answerAsAdministrator();
     QVERIFY(w.startUp());
     w.showNormal();  // the main window starts maximized; here on a 1280 x 800 screen
     w.setGeometry(0, 0, 1280, 800);

@@ -315,22 +315,16 @@ void tst_hyk::pointsDoubleClickOpensTheQuery() {
     QVERIFY(f.sg->locate("hykno", "D2"));
     const int row = f.sg->currentRowIndex();
     doubleClickRow(f.sg, row, 2);  // 开始日期: nothing beyond the click
-    QWidget* query = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("form_hyk_jfcx") && w->isVisible()) query = w;
-    QVERIFY(!query);
+    QVERIFY(!shownWindow("form_hyk_jfcx"));
     doubleClickRow(f.sg, row, 9);  // 当前积分
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("form_hyk_jfcx") && w->isVisible()) query = w;
+    QWidget* query = shownWindow("form_hyk_jfcx");
     QVERIFY(query);
     QCOMPARE(control<QLineEdit>(query, "Edit1")->text(), QStringLiteral("D2"));
     QCOMPARE(control<QLineEdit>(query, "Edit8")->text(), QStringLiteral("9"));
     query->close();
     // 余额 opens the wallet's consumption query on the same card.
-    QWidget* wallet = nullptr;
     doubleClickRow(f.sg, row, 13);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("form_czk_yecx") && w->isVisible()) wallet = w;
+    QWidget* wallet = shownWindow("form_czk_yecx");
     QVERIFY(wallet);
     QCOMPARE(control<QLineEdit>(wallet, "Edit1")->text(), QStringLiteral("D2"));
     QCOMPARE(control<QLineEdit>(wallet, "Edit8")->text(), QStringLiteral("25"));

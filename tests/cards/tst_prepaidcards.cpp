@@ -487,9 +487,7 @@ void tst_prepaidcards::issuedCardPaysWithItsPin() {
             pickerShown = true;
             auto enter = [&](const char* name, const QString& text) {
                 auto* box = modal::child<QLineEdit>(d, name);
-                box->setFocus();
-                box->clear();
-                QTest::keyClicks(box, text);
+                retype(box, text);
                 QTest::keyClick(box, Qt::Key_Return);
             };
             enter("edt_kh", QStringLiteral("00021"));

@@ -36,6 +36,13 @@ inline bool showActive(QWidget* w) {
     return QTest::qWaitForWindowActive(w->window());
 }
 
+// The shown top-level window of that object name, or null.
+inline QWidget* shownWindow(const char* objectName) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(objectName) && w->isVisible()) return w;
+    return nullptr;
+}
+
 inline QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& text) {
     const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return items.isEmpty() ? nullptr : items.first();

@@ -4,7 +4,6 @@
 // the same way. Checked: the database rows, the receipt and kitchen ticket
 // files byte for byte, what reached the receipt printer (a plain file) and the
 // kitchen printer (a pseudo-terminal), and the emptied cashier screen.
-#include "app/logindialog.h"
 #include "app/mainwindow.h"
 #include "app/session.h"
 #include "common/gbk.h"
@@ -14,6 +13,7 @@
 #include "frontdesk/menufixture.h"
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/printing.h"
+#include "support/login.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
@@ -81,16 +81,6 @@ void store() {
     menu::run("insert into hyk_info(hykno,xm,zk) values(?,?,?)", {"8001", "张三", "95"});
     menu::run("insert into hyk_fen(hykno,dqjf,je) values(?,?,?)", {"8001", "10", "100"});
     menu::run("update pos_set set ym=?,yj1=?,cdlx=?,jzcd=?", {"Tolvane小馆", "谢谢惠顾", "统一厨打", "打印"});
-}
-
-void answerLogin() {
-    modal::whenShown([](QWidget* w) {
-        auto* d = qobject_cast<Tform_logo*>(w);
-        if (!d) return;
-        d->com1->setText(QStringLiteral("1001"));
-        d->Edit2->clear();
-        QTest::keyClick(d->Edit2, Qt::Key_Return);
-    });
 }
 
 QLineEdit* entry(Tform_pos* pos) { return pos->findChild<QLineEdit*>(QStringLiteral("edt_cpno")); }
@@ -185,7 +175,7 @@ void tst_endtoend::saleAndRefund() {
     printing::setReceiptPending(false);
 
     Tform_main w;
-    answerLogin();
+    login::answerAsAdministrator();
     QVERIFY(w.startUp());
     QCOMPARE(session().operName, QStringLiteral("1001"));
 

@@ -1,8 +1,7 @@
 // The main menu opens the waiter, remark, points-ratio and special-price
 // windows inside the main window, one instance each.
-#include "app/logindialog.h"
 #include "app/mainwindow.h"
-#include "support/modal.h"
+#include "support/login.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -42,13 +41,7 @@ void tst_specialsmenu::menuOpensOneWindow() {
     TestDb tdb;
     START_TEST_DB(tdb);
     Tform_main w;
-    modal::whenShown([](QWidget* d) {
-        auto* login = qobject_cast<Tform_logo*>(d);
-        if (!login) return;
-        login->com1->setText(QStringLiteral("1001"));
-        login->Edit2->clear();
-        QTest::keyClick(login->Edit2, Qt::Key_Return);
-    });
+    login::answerAsAdministrator();
     QVERIFY(w.startUp());
     auto* action = w.findChild<QAction*>(item);
     QVERIFY(action);
