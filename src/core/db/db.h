@@ -1,10 +1,13 @@
 #pragma once
-// The one database connection of the process, "ado_server", and the only place
-// that talks to QtSql. Every value is bound as a parameter; results come back
-// as the texts the screens work with: numbers in their shortest decimal form,
-// dates as yyyy-mm-dd, null as an empty text. Statements that repeat are kept
-// prepared. A failed statement gives a plain reason for the cashier; the
-// database's own words go to the log (category "tolvane.db").
+// The database connection of the process, "ado_server", and the only place
+// that talks to the database: opened through QtSql, its statements run on the
+// connection's own handle (SQLite's or libpq's calls); a long report may read
+// on extra read-only connections beside it. Every value is bound as a
+// parameter; results come back as the texts the screens work with: numbers in
+// their shortest decimal form, dates as yyyy-mm-dd, null as an empty text.
+// Statements that repeat are kept prepared. A failed statement gives a plain
+// reason for the cashier; the database's own words go to the log (category
+// "tolvane.db").
 #include <QByteArrayView>
 #include <QDate>
 #include <QLoggingCategory>
