@@ -110,7 +110,7 @@ Figure ringUp() {
         core.removeLine(core.lineCount() - 1);
     }
     pos->sheet().clear();
-    f.note = "\"bare\" here is the core alone (OrderSheet::enter + recalc)";
+    f.note = "\"bare\" here is the core alone (OrderSheet::enter + recalc, which prices the lines changed since the last one)";
     if (!entry || failures) f.note += "; SOME RING-UPS FAILED";
     return f;
 }

@@ -36,6 +36,8 @@ void tst_common::parseAndShortestForm_data() {
     QTest::newRow("plus sign") << "+4" << "4";
     QTest::newRow("empty counts as 0") << "" << "0";
     QTest::newRow("leading zeros") << "007.10" << "7.1";
+    QTest::newRow("beyond 64 bits of 10^-10") << "-98765432109.2500" << "-98765432109.25";
+    QTest::newRow("tenth decimal") << "0.0000000001" << "0.0000000001";
 }
 
 void tst_common::parseAndShortestForm() {
@@ -101,6 +103,9 @@ void tst_common::fixedRoundsHalfAwayFromZero_data() {
     QTest::newRow("negative to zero") << "-0.004" << 2 << "0.00";
     QTest::newRow("integer") << "2.5" << 0 << "3";
     QTest::newRow("carry") << "9.995" << 2 << "10.00";
+    QTest::newRow("beyond 64 bits of 10^-10") << "98765432109.875" << 2 << "98765432109.88";
+    QTest::newRow("negative beyond 64 bits") << "-98765432109.5" << 0 << "-98765432110";
+    QTest::newRow("all decimals") << "-0.0000000007" << 10 << "-0.0000000007";
 }
 
 void tst_common::fixedRoundsHalfAwayFromZero() {

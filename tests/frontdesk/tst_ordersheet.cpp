@@ -72,6 +72,7 @@ private slots:
     void sheetNumber();
     void removingLines();
     void priceQuantityAndKitchenKeys();
+    void rememberedRecalcMatchesWhole();
 
     void dishByNumberAndBarcode_data() { testdb::addRows(); }
     void dishByNumberAndBarcode();
@@ -335,6 +336,65 @@ void tst_ordersheet::priceQuantityAndKitchenKeys() {
 }
 
 // ---- With the database -----------------------------------------------------
+
+// The sheet prices only the lines changed since its last recalculation. After
+// every kind of change, in a long random run, its cells and totals must be
+// those of a recalculation of every line of a copy.
+void tst_ordersheet::rememberedRecalcMatchesWhole() {
+    QRandomGenerator rng(20261213);
+    auto dish = [&](int k) {
+        DishInfo d;
+        d.spno = QString::number(1 + k % 9) + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+        d.spmc = QStringLiteral("菜%1").arg(k);
+        d.tc = k % 11 == 0 ? QStringLiteral("1") : QStringLiteral("0");
+        d.sj = QString::number(5 + k % 40) + (k % 3 ? QStringLiteral(".5") : QString());
+        d.jj = QStringLiteral("3");
+        d.lbno = QString::number(1 + k % 9);
+        d.jfbl = k % 4 ? QStringLiteral("2") : QString();
+        d.special = k % 5 == 0 ? QString::number(4 + k % 30) : QString();
+        d.memberSpecial = k % 7 == 0 ? QString::number(3 + k % 20) : QString();
+        if (d.isSetMeal())
+            for (int c = 0; c < 3; ++c) d.components.push_back({QStringLiteral("9%1").arg(c), QStringLiteral("份%1").arg(c), QStringLiteral("1.5"), QString()});
+        return d;
+    };
+    OrderSheet sheet;
+    bool member = false, refund = false;
+    int longest = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const int n = sheet.lineCount();
+        const int i = int(rng.bounded(n));
+        longest = std::max(longest, n);
+        switch (rng.bounded(20)) {
+        case 0: sheet.removeLine(i); break;
+        case 1: sheet.removeWithComponents(i); break;
+        case 2: sheet.setCurrent(i); sheet.setPrice(QString::number(rng.bounded(1, 90)) + QStringLiteral(".25")); break;
+        case 3: sheet.setCurrent(i); sheet.setQuantity(rng.bounded(2) ? QStringLiteral("0.345678") : QString::number(rng.bounded(1, 6))); break;
+        case 4: sheet.toggleKitchen(i); break;
+        case 5: sheet.setCell(i, rng.bounded(2) ? Special : MemberSpecial, QString::number(rng.bounded(0, 30))); break;
+        case 6: member = !member; break;
+        case 7: if (rng.bounded(8) == 0) refund = !refund; break;
+        case 8: if (rng.bounded(100) == 0) sheet.clear(); break;
+        case 9: if (rng.bounded(30) == 0) { Lines copy = sheet.lines(); copy.removeLast(); sheet.setLines(copy); } break;
+        default: sheet.addDish(dish(int(rng.bounded(500))), QString::number(rng.bounded(1, 4)), refund); break;
+        }
+        if (rng.bounded(3) == 0) continue;  // several changes between recalculations too
+        Lines whole = sheet.lines();
+        const pricing::Context c = context(member, refund, step % 2 ? QStringLiteral("四舍五入") : QString(),
+                                           QStringLiteral("1:凉菜.2:热菜.3:汤."));
+        const pricing::Totals expected = pricing::recalc(whole, c);
+        const pricing::Totals got = sheet.recalc(c);
+        QCOMPARE(sheet.lines(), whole);
+        QCOMPARE(got.total, expected.total);
+        QCOMPARE(got.rawTotal, expected.rawTotal);
+        QCOMPARE(got.lineCount, expected.lineCount);
+        QCOMPARE(got.points, expected.points);
+        QCOMPARE(got.portions, expected.portions);
+        QCOMPARE(got.totalLabel, expected.totalLabel);
+        QCOMPARE(got.memberPoints, expected.memberPoints);
+        QCOMPARE(got.memberPoints.isEmpty(), !member);
+    }
+    QVERIFY2(longest > 100, qPrintable(QString::number(longest)));
+}
 
 void tst_ordersheet::dishByNumberAndBarcode() {
     TestEnv env;

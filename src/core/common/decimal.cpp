@@ -1,5 +1,6 @@
 #include "common/decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,15 +24,24 @@ i128 divRound(i128 a, i128 b) {
     return q;
 }
 
-QString digitsOf(i128 v) {  // v >= 0
-    if (v == 0) return QStringLiteral("0");
-    char buf[64];
-    int n = 0;
-    while (v > 0) { buf[n++] = char('0' + int(v % 10)); v /= 10; }
-    QString s;
-    s.reserve(n);
-    while (n > 0) s.append(QLatin1Char(buf[--n]));
-    return s;
+constexpr i128 kMaxWhole = pow10(26);
+
+// Writes the decimal digits of v (>= 0) backwards from end; returns where they
+// begin. Amounts fit 64 bits: the 128-bit division runs only for the rest.
+char* putDigits(char* end, i128 v) {
+    constexpr unsigned long long kChunk = 1000000000000000000ULL;  // 10^18
+    char* p = end;
+    while (v > i128(~0ULL)) {
+        unsigned long long chunk = (unsigned long long)(v % kChunk);
+        v /= kChunk;
+        for (int k = 0; k < 18; ++k, chunk /= 10) *--p = char('0' + chunk % 10);
+    }
+    unsigned long long w = (unsigned long long)v;
+    do {
+        *--p = char('0' + w % 10);
+        w /= 10;
+    } while (w);
+    return p;
 }
 }  // namespace
 
@@ -39,7 +49,7 @@ Decimal::Decimal(int v) : raw_(i128(v) * kOne) {}
 Decimal::Decimal(long long v) : raw_(i128(v) * kOne) {}
 
 Decimal Decimal::parse(const QString& text, bool* ok) {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     Decimal d;
     if (ok) *ok = true;
     if (t.isEmpty()) return d;
@@ -56,11 +66,11 @@ Decimal Decimal::parse(const QString& text, bool* ok) {
             dot = true;
             continue;
         }
-        if (!c.isDigit() || c.unicode() > '9') { if (ok) *ok = false; return Decimal(); }
+        if (c.unicode() < '0' || c.unicode() > '9') { if (ok) *ok = false; return Decimal(); }
         const int v = c.unicode() - '0';
         ++digits;
         if (!dot) {
-            if (intPart > pow10(26)) { if (ok) *ok = false; return Decimal(); }
+            if (intPart > kMaxWhole) { if (ok) *ok = false; return Decimal(); }
             intPart = intPart * 10 + v;
         } else if (fracDigits < kScale) {
             frac = frac * 10 + v;
@@ -164,37 +174,45 @@ double Decimal::toDouble() const { return toString().toDouble(); }
 QString Decimal::toString() const {
     const bool neg = raw_ < 0;
     i128 v = neg ? -raw_ : raw_;
-    QString digits = digitsOf(v);
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* p = putDigits(end, v);
     // Limit to 15 significant digits, rounding half away from zero.
-    if (digits.size() > 15) {
-        const int drop = int(digits.size()) - 15;
-        const i128 unit = pow10(drop);
+    if (end - p > 15) {
+        const i128 unit = pow10(int(end - p) - 15);
         v = divRound(v, unit) * unit;
-        digits = digitsOf(v);
+        p = putDigits(end, v);
     }
-    QString intPart, fracPart;
-    if (digits.size() > kScale) {
-        intPart = digits.left(digits.size() - kScale);
-        fracPart = digits.right(kScale);
-    } else {
-        intPart = QStringLiteral("0");
-        fracPart = QString(kScale - digits.size(), QLatin1Char('0')) + digits;
+    while (end - p <= kScale) *--p = '0';  // "0.5": one digit before the point
+    char out[64];
+    int n = 0;
+    if (neg && v != 0) out[n++] = '-';
+    for (const char* q = p; q < end - kScale; ++q) out[n++] = *q;
+    int fracLen = kScale;
+    while (fracLen > 0 && end[fracLen - 1 - kScale] == '0') --fracLen;
+    if (fracLen > 0) {
+        out[n++] = '.';
+        for (int k = 0; k < fracLen; ++k) out[n++] = end[k - kScale];
     }
-    while (!fracPart.isEmpty() && fracPart.endsWith(QLatin1Char('0'))) fracPart.chop(1);
-    QString s = fracPart.isEmpty() ? intPart : intPart + QLatin1Char('.') + fracPart;
-    if (neg && s != QLatin1String("0")) s.prepend(QLatin1Char('-'));
-    return s;
+    return QString::fromLatin1(out, n);
 }
 
 QString Decimal::toFixed(int decimals) const {
+    decimals = std::min(decimals, 40);
     const Decimal r = rounded(decimals);
     const bool neg = r.raw_ < 0;
     const i128 v = neg ? -r.raw_ : r.raw_;
-    QString digits = digitsOf(v / pow10(kScale - decimals));
-    if (decimals > 0) {
-        if (digits.size() <= decimals) digits = QString(decimals + 1 - digits.size(), QLatin1Char('0')) + digits;
-        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    char buf[96];
+    char* const end = buf + sizeof buf;
+    char* p = putDigits(end, v / pow10(kScale - decimals));
+    while (end - p <= decimals) *--p = '0';  // at least one digit before the point
+    const int len = int(end - p);
+    char out[100];
+    int n = 0;
+    if (neg && v != 0) out[n++] = '-';
+    for (int k = 0; k < len; ++k) {
+        if (decimals > 0 && k == len - decimals) out[n++] = '.';
+        out[n++] = p[k];
     }
-    if (neg && v != 0) digits.prepend(QLatin1Char('-'));
-    return digits;
+    return QString::fromLatin1(out, n);
 }

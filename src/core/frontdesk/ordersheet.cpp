@@ -106,17 +106,20 @@ QString OrderSheet::cell(int i, int column) const {
 void OrderSheet::setCell(int i, int column, const QString& text) {
     if (i < 0 || i >= lines_.size() || column < 0 || column >= ColumnCount) return;
     lines_[i][column] = text;
+    recalc_.lineChanged(i);
 }
 
 void OrderSheet::setLines(const Lines& lines) {
     lines_ = lines;
     for (Line& l : lines_) l.resize(ColumnCount);
     if (lines_.isEmpty()) lines_.append(emptyLine());
+    recalc_.reset();
     setCurrent(current_);
 }
 
 void OrderSheet::clear() {
     lines_ = Lines{emptyLine()};
+    recalc_.reset();
     current_ = 0;
     column_ = DishNo;
 }
@@ -132,6 +135,7 @@ int OrderSheet::addDish(const DishInfo& dish, const QString& quantity, bool refu
         lines_[current_] = emptyLine();
     }
     const int at = current_;
+    recalc_.lineChanged(at);
     Line& l = lines_[at];
     const QString zf = dish.zf == kOne ? QStringLiteral("支付") : dish.zf;
     const QString ratio = Decimal::fromText(dish.jfbl).isZero() ? kOne : dish.jfbl;
@@ -187,6 +191,7 @@ bool OrderSheet::removeLine(int i) {
     } else {
         lines_.remove(i);
     }
+    recalc_.linesMovedFrom(i);
     setCurrent(i);
     return true;
 }
@@ -205,12 +210,14 @@ bool OrderSheet::setPrice(const QString& price) {
     if (!hasLines() || isComponent(lines_[current_])) return false;
     lines_[current_][UnitPrice] = price;
     lines_[current_][RegularPrice] = price;
+    recalc_.lineChanged(current_);
     return true;
 }
 
 bool OrderSheet::setQuantity(const QString& quantity) {
     if (!hasLines()) return false;
     lines_[current_][Quantity] = quantity;
+    recalc_.lineChanged(current_);
     return true;
 }
 
@@ -218,6 +225,7 @@ bool OrderSheet::toggleKitchen(int i) {
     if (i < 0 || i >= lines_.size() || lines_[i][DishNo].isEmpty()) return false;
     QString& k = lines_[i][Kitchen];
     k = k.isEmpty() ? kKitchen : QString();
+    recalc_.lineChanged(i);
     return true;
 }
 

@@ -98,11 +98,13 @@ public:
     // Switches the kitchen mark of line i; false for a line without a dish number.
     bool toggleKitchen(int i);
 
-    pricing::Totals recalc(const pricing::Context& context) { return pricing::recalc(lines_, context); }
+    // Prices the lines changed since the last recalculation and gives the totals.
+    pricing::Totals recalc(const pricing::Context& context) { return recalc_.run(lines_, context); }
     QString salePoints() const { return pricing::salePoints(lines_); }
 
 private:
     orderline::Lines lines_;
+    pricing::Recalculation recalc_;  // told of every change to the lines
     int current_ = 0;
     int column_ = orderline::DishNo;
 };

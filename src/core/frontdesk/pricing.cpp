@@ -55,50 +55,59 @@ QString categoryName(const QString& names, int digit) {
     return end < 0 ? names.mid(from) : names.mid(from, end - from);
 }
 
-Totals recalc(Lines& lines, const Context& context) {
-    Totals out;
-    Decimal total, points;
-    Decimal portions[10];
-    const Decimal one(1);
-    const int n = int(lines.size());
-    for (int i = 0; i < n; ++i) {
-        // A cell is written only when its text changes: a line the
-        // recalculation leaves as it was stays shared with the copies others
-        // hold (the cashier grid's rows), uncopied and known unchanged.
-        auto cell = [&](int c) { return lines.at(i).at(c); };
-        auto put = [&](int c, const QString& v) {
-            if (lines.at(i).at(c) != v) lines[i][c] = v;
-        };
-        if (lines.at(i).size() < ColumnCount) lines[i].resize(ColumnCount);
-        if (context.refund && !cell(Kitchen).isEmpty()) lines[i][Kitchen].clear();  // a refund sheet carries no kitchen marks
-        for (int c : {Quantity, RegularPrice, Special, MemberSpecial, CostPrice}) put(c, fourDecimals(cell(c)));
-        if (cell(UnitPrice) != kSetMealPrice) put(UnitPrice, fourDecimals(cell(UnitPrice)));
-        const QString q = cell(Quantity);
-        QString u = cell(UnitPrice);
-        if (u != kSetMealPrice && !u.isEmpty() && !q.isEmpty())
-            put(Amount, (Decimal::fromText(q) * Decimal::fromText(u)).toString());
-        const QString no = cell(DishNo);
-        if (!no.isEmpty() && no.at(0) >= QLatin1Char('1') && no.at(0) <= QLatin1Char('9')) {
-            // A weighed quantity counts as one portion.
-            const Decimal portion = q.contains(QLatin1Char('.')) ? one : Decimal::fromText(q);
-            portions[no.at(0).unicode() - '0'] += portion;
-        }
-        put(Seq, QString::number(i + 1));
-        ++out.lineCount;
-        if (u == kSetMealPrice) continue;  // component lines carry no price
-        if (cell(Name).isEmpty() && i == n - 1) break;
-
-        u = unitPrice(cell(RegularPrice), cell(Special), cell(MemberSpecial), context.member);
-        put(UnitPrice, u);
-        const Decimal amount = (Decimal::fromText(q) * Decimal::fromText(u)).rounded(1);
-        put(Amount, amount.toFixed(1));
-        Decimal ratio = Decimal::fromText(cell(PointsRatio));
-        if (ratio.isZero()) ratio = one;
-        const Decimal linePoints = amount.div(ratio).rounded(2);
-        put(Points, linePoints.toFixed(2));
-        total += amount;
-        points += linePoints;
+LineTotals recalcLine(Line& line, int i, int n, const Context& context) {
+    LineTotals share;
+    share.last = i == n - 1;
+    // A cell is written only when its text changes: a line the recalculation
+    // leaves as it was stays shared with the copies others hold (the cashier
+    // grid's rows), uncopied and known unchanged.
+    auto put = [&](int c, const QString& v) {
+        if (line.at(c) != v) line[c] = v;
+    };
+    if (line.size() < ColumnCount) line.resize(ColumnCount);
+    if (context.refund && !line.at(Kitchen).isEmpty()) line[Kitchen].clear();  // a refund sheet carries no kitchen marks
+    for (int c : {Quantity, RegularPrice, Special, MemberSpecial, CostPrice}) put(c, fourDecimals(line.at(c)));
+    if (line.at(UnitPrice) != kSetMealPrice) put(UnitPrice, fourDecimals(line.at(UnitPrice)));
+    const QString q = line.at(Quantity);
+    const QString u = line.at(UnitPrice);
+    const bool component = u == kSetMealPrice;
+    const QString no = line.at(DishNo);
+    if (!no.isEmpty() && no.at(0) >= QLatin1Char('1') && no.at(0) <= QLatin1Char('9')) {
+        // A weighed quantity counts as one portion.
+        share.portion = q.contains(QLatin1Char('.')) ? Decimal(1) : Decimal::fromText(q);
+        share.category = no.at(0).unicode() - '0';
     }
+    put(Seq, QString::number(i + 1));
+    if (!component) {
+        if (line.at(Name).isEmpty() && share.last) {
+            // The empty line at the end keeps the product of what it holds.
+            if (!u.isEmpty() && !q.isEmpty()) put(Amount, (Decimal::fromText(q) * Decimal::fromText(u)).toString());
+        } else {
+            const QString charged = unitPrice(line.at(RegularPrice), line.at(Special), line.at(MemberSpecial), context.member);
+            put(UnitPrice, charged);
+            share.amount = (Decimal::fromText(q) * Decimal::fromText(charged)).rounded(1);
+            put(Amount, share.amount.toFixed(1));
+            Decimal ratio = Decimal::fromText(line.at(PointsRatio));
+            if (ratio.isZero()) ratio = Decimal(1);
+            share.points = share.amount.div(ratio).rounded(2);
+            put(Points, share.points.toFixed(2));
+        }
+    }
+    share.regularAmount = regularAmount(line);
+    return share;
+}
+
+Totals totalsOf(const std::vector<LineTotals>& shares, const Context& context) {
+    Totals out;
+    Decimal total, points, regular;
+    Decimal portions[10];
+    for (const LineTotals& s : shares) {
+        total += s.amount;
+        points += s.points;
+        regular += s.regularAmount;
+        portions[s.category] += s.portion;
+    }
+    out.lineCount = int(shares.size());
     out.rawTotal = total.toString();
     out.total = totalText(total, context.fenset);
     for (int k = 1; k <= 9; ++k) {
@@ -108,20 +117,64 @@ Totals recalc(Lines& lines, const Context& context) {
     }
     out.totalLabel = QStringLiteral(" 合计：") + out.rawTotal + QStringLiteral("元 ");
     out.points = points.toString();
-    if (context.member) out.memberPoints = QStringLiteral("本次积分:") + salePoints(lines);
+    if (context.member) out.memberPoints = QStringLiteral("本次积分:") + pointsOfRegular(regular);
     return out;
+}
+
+Totals recalc(Lines& lines, const Context& context) {
+    const int n = int(lines.size());
+    std::vector<LineTotals> shares;
+    shares.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) shares.push_back(recalcLine(lines[i], i, n, context));
+    return totalsOf(shares, context);
+}
+
+void Recalculation::lineChanged(int i) {
+    if (i >= 0 && size_t(i) < known_.size()) known_[size_t(i)] = false;
+}
+
+void Recalculation::linesMovedFrom(int i) {
+    if (i >= 0 && size_t(i) < known_.size()) known_.resize(size_t(i));
+}
+
+void Recalculation::reset() { known_.clear(); }
+
+Totals Recalculation::run(Lines& lines, const Context& context) {
+    // A line's share depends on the card and the refund state; the other
+    // settings only on how the totals are written.
+    if (!ran_ || context.member != member_ || context.refund != refund_) known_.clear();
+    ran_ = true;
+    member_ = context.member;
+    refund_ = context.refund;
+    const int n = int(lines.size());
+    known_.resize(size_t(n), false);
+    shares_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        // The last line is priced apart when it is empty: a line that was
+        // last and no longer is (or now is) is computed again.
+        if (known_[size_t(i)] && shares_[size_t(i)].last == (i == n - 1)) continue;
+        shares_[size_t(i)] = recalcLine(lines[i], i, n, context);
+        known_[size_t(i)] = true;
+    }
+    return totalsOf(shares_, context);
+}
+
+Decimal regularAmount(const Line& line) {
+    if (isComponent(line)) return Decimal();
+    if (Decimal::fromText(line.value(UnitPrice)) != Decimal::fromText(line.value(RegularPrice))) return Decimal();
+    return Decimal::fromText(line.value(Amount));
+}
+
+QString pointsOfRegular(const Decimal& sum) {
+    const QString q = sum.div(Decimal(frontdesk::PosSettings::kMemberPointsDivisor)).toString();
+    const int dot = int(q.indexOf(QLatin1Char('.')));
+    return dot < 0 ? q : q.left(dot);
 }
 
 QString salePoints(const Lines& lines) {
     Decimal sum;
-    for (const Line& l : lines) {
-        if (isComponent(l)) continue;
-        if (Decimal::fromText(l.value(UnitPrice)) == Decimal::fromText(l.value(RegularPrice)))
-            sum += Decimal::fromText(l.value(Amount));
-    }
-    const QString q = sum.div(Decimal(frontdesk::PosSettings::kMemberPointsDivisor)).toString();
-    const int dot = int(q.indexOf(QLatin1Char('.')));
-    return dot < 0 ? q : q.left(dot);
+    for (const Line& l : lines) sum += regularAmount(l);
+    return pointsOfRegular(sum);
 }
 
 QuantityCheck checkQuantity(const QString& quantity) {

@@ -4,10 +4,11 @@
 // after every change), and the member points of a sale.
 #include "frontdesk/orderline.h"
 
+#include "common/decimal.h"
+
 #include <QDateTime>
 #include <QString>
-
-class Decimal;
+#include <vector>
 
 namespace pricing {
 
@@ -49,9 +50,40 @@ QString categoryName(const QString& names, int digit);
 // is recorded.
 Totals recalc(orderline::Lines& lines, const Context& context);
 
+// One line's share of the totals, as the recalculation leaves the line.
+struct LineTotals {
+    Decimal amount, points, portion;
+    Decimal regularAmount;  // the amount when sold at the regular price (member points)
+    int category = 0;       // the dish number's first digit 1–9, 0 for none
+    bool last = false;      // computed as the sheet's last line
+};
+// Recomputes line i of n lines as recalc() does and gives its share.
+LineTotals recalcLine(orderline::Line& line, int i, int n, const Context& context);
+Totals totalsOf(const std::vector<LineTotals>& shares, const Context& context);
+
+// The recalculation of a sheet that keeps each line's share: a line its owner
+// has not reported changed since the last run is not computed again (on a long
+// sheet a ring-up then prices one line, not all). Same cells and totals as
+// recalc().
+class Recalculation {
+public:
+    void lineChanged(int i);     // the cells of line i changed
+    void linesMovedFrom(int i);  // lines from i on went or moved up
+    void reset();                // any line may have changed
+    Totals run(orderline::Lines& lines, const Context& context);
+
+private:
+    std::vector<LineTotals> shares_;
+    std::vector<bool> known_;
+    bool ran_ = false, member_ = false, refund_ = false;
+};
+
 // This sale's member points: the amounts of the lines sold at their regular
 // price, divided by 10, integer part.
 QString salePoints(const orderline::Lines& lines);
+// A line's part of them (nothing for a component line) and the points of a sum of such parts.
+Decimal regularAmount(const orderline::Line& line);
+QString pointsOfRegular(const Decimal& sum);
 
 // The quantity rule of the order grid: a quantity longer than 11 characters or
 // above 9999 is wrong; one that begins like a scanned barcode ("69", "0000")
