@@ -4,6 +4,7 @@
 #include "common/nodelabel.h"
 #include "common/numericbox.h"
 #include "common/numericentry.h"
+#include "common/panelcache.h"
 #include "common/resultgrid.h"
 #include "support/inputroutes.h"
 
@@ -45,6 +46,7 @@ private slots:
     void numericBoxesHoldAgainstEveryInput();
     void titleClickSortsWithOneToggle();
     void lookupConfirmsOnlyWithARow();
+    void keptPanelsDrawTheSamePixels();
 };
 
 void tst_formhelpers::nodeLabels_data() {
@@ -222,6 +224,65 @@ void tst_formhelpers::lookupConfirmsOnlyWithARow() {
     d.cancel();
     QVERIFY(!d.isVisible());
     QVERIFY(!d.confirmed());
+}
+
+
+// Boxes whose panels are kept look exactly like the application's own, in
+// every state they show: empty, with text, read-only, large bold, focused.
+void tst_formhelpers::keptPanelsDrawTheSamePixels() {
+    auto window = [](bool kept) {
+        auto* w = new QWidget;
+        w->resize(300, 160);
+        auto* entry = new QLineEdit(w);
+        entry->setObjectName(QStringLiteral("entry"));
+        entry->setGeometry(10, 10, 241, 22);
+        auto* total = new QLineEdit(QStringLiteral("1234.5"), w);
+        total->setObjectName(QStringLiteral("total"));
+        total->setReadOnly(true);
+        QFont big = total->font();
+        big.setPointSize(big.pointSize() * 2);
+        big.setBold(true);
+        total->setFont(big);
+        total->setGeometry(10, 50, 253, 36);
+        auto* off = new QLineEdit(QStringLiteral("停用"), w);
+        off->setEnabled(false);
+        off->setGeometry(10, 100, 120, 24);
+        if (kept) PanelCacheStyle::applyToTextBoxes(w);
+        return w;
+    };
+    auto differs = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return 1 << 20;
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        return worst;
+    };
+    std::unique_ptr<QWidget> plain(window(false)), kept(window(true));
+    QVERIFY(dynamic_cast<PanelCacheStyle*>(kept->findChild<QLineEdit*>(QStringLiteral("entry"))->style()));
+    QVERIFY(!dynamic_cast<PanelCacheStyle*>(plain->findChild<QLineEdit*>(QStringLiteral("entry"))->style()));
+    QImage shots[2][2];
+    int k = 0;
+    for (QWidget* w : {plain.get(), kept.get()}) {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->findChild<QLineEdit*>(QStringLiteral("total"))->setFocus();
+        QTRY_VERIFY(w->findChild<QLineEdit*>(QStringLiteral("total"))->hasFocus());
+        shots[k][0] = w->grab().toImage();
+        shots[k][0] = w->grab().toImage();  // the second time from what was kept
+        w->findChild<QLineEdit*>(QStringLiteral("entry"))->setFocus();
+        QTRY_VERIFY(w->findChild<QLineEdit*>(QStringLiteral("entry"))->hasFocus());
+        shots[k][1] = w->grab().toImage();
+        w->hide();
+        ++k;
+    }
+    QVERIFY(differs(shots[0][0], shots[0][1]) > 0);  // focus shows, so both states were seen
+    QCOMPARE(differs(shots[0][0], shots[1][0]), 0);
+    QCOMPARE(differs(shots[0][1], shots[1][1]), 0);
 }
 
 QTEST_MAIN(tst_formhelpers)

@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "common/decimal.h"
 #include "common/messages.h"
+#include "common/panelcache.h"
 #include "db/db.h"
 
 #include <QAbstractTableModel>
@@ -184,6 +185,9 @@ void Tform_pos::buildUi() {
     sg->setFocusPolicy(Qt::TabFocus);  // reached only by tab navigation; clicks go back to the entry box
     sg->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sg->horizontalHeader()->setStretchLastSection(false);
+    // The column titles do not follow the selected row: on the view's own
+    // selection model every new current row repainted the whole title row.
+    sg->horizontalHeader()->setSelectionModel(new QItemSelectionModel(model_, sg));
     // A line added at the end repaints the new rows only: the view's own
     // answer to a longer list is to lay out and repaint every row shown.
     QObject::disconnect(sg->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), sg, SLOT(rowCountChanged(int,int)));
@@ -209,12 +213,14 @@ void Tform_pos::buildUi() {
     big.setBold(true);
     hjje->setFont(big);
     side->addWidget(hjje);
+    auto* totals = new TotalsPanel(this);
     auto* lzj = label(this, "lzj", QStringLiteral("总计："));
     lzj->setFont(big);
-    side->addWidget(lzj);
+    totals->add(lzj);
     auto* hj = label(this, "hj");
     hj->setWordWrap(true);
-    side->addWidget(hj);
+    totals->add(hj);
+    side->addWidget(totals);
     lastSale_ = new QGroupBox(QStringLiteral("上次交易"), this);
     lastSale_->setObjectName(QStringLiteral("GroupBox_last"));
     auto* lastLayout = new QFormLayout(lastSale_);
@@ -284,7 +290,7 @@ void Tform_pos::buildUi() {
     hiddenEdit(this, "zjfz");
     hiddenEdit(this, "hykjf");
     edt_lbmc = hiddenEdit(this, "edt_lbmc");
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new frontdesk::StatementMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVisible(false);
 
@@ -301,6 +307,7 @@ void Tform_pos::buildUi() {
     p_je->setFont(huge);
     p_je->setGeometry(0, 60, 4 * 48 + 36, 100);
     p_je->setVisible(false);
+    PanelCacheStyle::applyToTextBoxes(this);  // the entry box and the total change on every ring-up
 
     // Tab order: the grid is reached from the entry box by backward tabbing;
     // forward tabbing lands on the read-only boxes, which hand the focus back.
@@ -344,6 +351,7 @@ QWidget* Tform_pos::field(const QString& name) const { return findChild<QWidget*
 
 QString Tform_pos::fieldText(const QString& name) const {
     QWidget* w = field(name);
+    if (w == Memo1) return Memo1->text();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
@@ -353,7 +361,9 @@ QString Tform_pos::fieldText(const QString& name) const {
 // A field whose text stays is left alone (no repaint, no change signal).
 void Tform_pos::setFieldText(const QString& name, const QString& text) {
     QWidget* w = field(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (w == Memo1) {
+        Memo1->note(text);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != text) e->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text() != text) l->setText(text);
@@ -433,7 +443,7 @@ bool Tform_pos::enterDish() {
     const QString code = edt_cpno->text().trimmed();
     const QString quantity = edt_sl->text().trimmed();
     QString error, number;
-    Memo1->setPlainText(QStringLiteral("select a.tc,a.spno,a.tiaoma,a.spmc,a.sj,a.lbno,a.jj,a.hyj,b.cd,b.zf"
+    Memo1->note(QStringLiteral("select a.tc,a.spno,a.tiaoma,a.spmc,a.sj,a.lbno,a.jj,a.hyj,b.cd,b.zf"
                                        " from spxx_info a,splb_info b where (a.spno=? or a.tiaoma=?)"
                                        " and a.lbno=b.lbno -- ") +
                         code);

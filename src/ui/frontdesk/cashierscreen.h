@@ -39,6 +39,7 @@ class QKeyEvent;
 namespace frontdesk {
 class OrderGridModel;
 class PadDelegate;
+class StatementMemo;
 }  // namespace frontdesk
 
 class Tform_pos : public QDialog {
@@ -192,7 +193,7 @@ private:
     QLineEdit* hykno = nullptr;
     QLabel* p_je = nullptr;
     QGroupBox* lastSale_ = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    frontdesk::StatementMemo* Memo1 = nullptr;
     QTimer* Timer1 = nullptr;
 
     QPoint lbSel_{0, 0};

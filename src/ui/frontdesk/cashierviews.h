@@ -1,16 +1,22 @@
 #pragma once
-// The cashier screen's views: the order grid's model over the sheet and the
-// delegate that paints the category and dish pads' cells.
+// The cashier screen's views: the order grid's model over the sheet, the
+// delegates that paint its cells and the category and dish pads' cells, the
+// panel of the total labels and the hidden box of the last statement.
 #include "frontdesk/ordersheet.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QEvent>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStaticText>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <vector>
 
 namespace frontdesk {
 
@@ -169,6 +175,98 @@ public:
                     index.data(Qt::DisplayRole).toString());
         p->restore();
     }
+};
+
+// The total labels beside the order grid, stacked. Their texts change on
+// every ring-up and a label's new text asks for the dialog to be laid out
+// again; here the panel places them itself and asks for that only when they
+// need another size than they have.
+class TotalsPanel : public QWidget {
+public:
+    explicit TotalsPanel(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void add(QLabel* label) {
+        label->setParent(this);
+        labels_.push_back(label);
+        place();
+    }
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return hint_; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest) {
+            place();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        place();
+    }
+
+private:
+    void place() {
+        const int w = std::max(width(), 1);
+        int y = 0, minWidth = 0;
+        for (QLabel* l : labels_) {
+            if (l->isHidden()) continue;
+            // A wrapped label takes the lines its text needs; another one
+            // line and at least its text's width, as in a layout.
+            int h = 0;
+            if (l->wordWrap()) {
+                h = l->heightForWidth(w);
+            } else {
+                const QSize need = l->sizeHint();
+                h = need.height();
+                minWidth = std::max(minWidth, need.width());
+            }
+            if (y > 0) y += kSpacing;
+            l->setGeometry(0, y, w, h);
+            y += h;
+        }
+        const QSize hint(minWidth, y);
+        if (hint != hint_) {
+            hint_ = hint;
+            updateGeometry();
+        }
+    }
+    static constexpr int kSpacing = 6;
+    std::vector<QLabel*> labels_;
+    QSize hint_{0, 0};
+};
+
+// The screen's hidden box of the last statement's text. Laying a text out
+// costs more than the ring-up it describes, so the text is put in only when
+// the box is shown or read.
+class StatementMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    void note(const QString& text) {
+        pending_ = text;
+        dirty_ = true;
+    }
+    QString text() {
+        flush();
+        return toPlainText();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        flush();
+        QPlainTextEdit::showEvent(e);
+    }
+
+private:
+    void flush() {
+        if (!dirty_) return;
+        dirty_ = false;
+        setPlainText(pending_);
+    }
+    QString pending_;
+    bool dirty_ = false;
 };
 
 }  // namespace frontdesk
