@@ -2,6 +2,7 @@
 // edited cell of a one-table result by its key and reports the database's own
 // words; the purge removes exactly the sheets and lines of its range, and a
 // failure leaves both tables as they were.
+#include "admin/consolerole.h"
 #include "admin/purgedialog.h"
 #include "admin/sqlconsolewindow.h"
 #include "app/mainwindow.h"
@@ -65,39 +66,42 @@ void tst_maintenance::consoleQueryEditExecute() {
     TestEnv env;
     TestDb tdb;
     START_TEST_DB(tdb);
-    QVERIFY(db::exec(QStringLiteral("insert into userinfo(userid,usermc,pass) values('2001','小王','x'),('2002','小李','y')")));
+    QString why;
+    QVERIFY2(consolerole::setUp(&why), qPrintable(why));
+    QVERIFY(db::exec(QStringLiteral("insert into splb_info(lbno,lbmc) values('1','热菜'),('2','凉菜')")));
     Tform_zxyj w;
-    w.Memo1->setPlainText(QStringLiteral("select userid,usermc from userinfo where userid<>'1001' order by userid"));
+    w.Memo1->setPlainText(QStringLiteral("select lbno,lbmc from splb_info order by lbno"));
     w.BitBtn1->click();
+    QVERIFY2(env.messages.texts().isEmpty(), qPrintable(env.messages.texts().join('|')));
     QCOMPARE(w.Label1->text(), QStringLiteral("2"));
     QCOMPARE(w.DBGrid1->rows(), 2);
     // An edit of a key and a name is written to the row that was shown.
     w.DBGrid1->setCurrentRowIndex(1);
-    setCell(w.DBGrid1, 1, QStringLiteral("usermc"), QStringLiteral("李四"));
-    setCell(w.DBGrid1, 1, QStringLiteral("userid"), QStringLiteral("2003"));
+    setCell(w.DBGrid1, 1, QStringLiteral("lbmc"), QStringLiteral("汤类"));
+    setCell(w.DBGrid1, 1, QStringLiteral("lbno"), QStringLiteral("3"));
     w.BitBtn3->click();
     QVERIFY2(env.messages.texts().isEmpty(), qPrintable(env.messages.texts().join('|')));
-    QCOMPARE(db::scalar(QStringLiteral("select usermc from userinfo where userid='2003'")), QStringLiteral("李四"));
-    QCOMPARE(db::scalar(QStringLiteral("select count(*) from userinfo")), QStringLiteral("3"));
+    QCOMPARE(db::scalar(QStringLiteral("select lbmc from splb_info where lbno='3'")), QStringLiteral("汤类"));
+    QCOMPARE(db::scalar(QStringLiteral("select count(*) from splb_info")), QStringLiteral("2"));
     // 修改 with nothing edited says so and writes nothing.
     w.BitBtn3->click();
     QCOMPARE(env.messages.shown.size(), 1);
     // A row deleted meanwhile is not "saved".
     env.messages.clear();
-    QVERIFY(db::exec(QStringLiteral("delete from userinfo where userid='2001'")));
+    QVERIFY(db::exec(QStringLiteral("delete from splb_info where lbno='1'")));
     w.DBGrid1->setCurrentRowIndex(0);
-    setCell(w.DBGrid1, 0, QStringLiteral("usermc"), QStringLiteral("幽灵"));
+    setCell(w.DBGrid1, 0, QStringLiteral("lbmc"), QStringLiteral("幽灵"));
     w.BitBtn3->click();
     QCOMPARE(env.messages.shown.size(), 1);
-    QCOMPARE(db::scalar(QStringLiteral("select count(*) from userinfo where usermc='幽灵'")), QStringLiteral("0"));
+    QCOMPARE(db::scalar(QStringLiteral("select count(*) from splb_info where lbmc='幽灵'")), QStringLiteral("0"));
     // 执行 runs a statement and says nothing when it worked.
     env.messages.clear();
-    w.Memo2->setPlainText(QStringLiteral("update userinfo set usermc='王五' where userid='2003'"));
+    w.Memo2->setPlainText(QStringLiteral("update splb_info set lbmc='王五' where lbno='3'"));
     w.BitBtn2->click();
     QVERIFY(env.messages.texts().isEmpty());
-    QCOMPARE(db::scalar(QStringLiteral("select usermc from userinfo where userid='2003'")), QStringLiteral("王五"));
+    QCOMPARE(db::scalar(QStringLiteral("select lbmc from splb_info where lbno='3'")), QStringLiteral("王五"));
     // Failures show the database's own words; the window stays usable.
-    w.Memo1->setPlainText(QStringLiteral("select nosuchcolumn from userinfo"));
+    w.Memo1->setPlainText(QStringLiteral("select nosuchcolumn from splb_info"));
     w.BitBtn1->click();
     QCOMPARE(env.messages.shown.size(), 1);
     QCOMPARE(env.messages.shown[0].kind, msg::Kind::Error);
@@ -118,11 +122,11 @@ void tst_maintenance::consoleRefusesEditsItCannotKey_data() {
         testdb::addRows([=](const QByteArray& tag) { QTest::newRow(tag) << QString::fromUtf8(sql) << QString::fromUtf8(field); },
                         name);
     };
-    rows("join", "select u.userid,u.usermc from userinfo u join userinfo v on u.userid=v.userid", "usermc");
-    rows("two tables", "select userid,usermc,hyklx from userinfo, hyklx", "usermc");
-    rows("no key shown", "select usermc from userinfo", "usermc");
+    rows("join", "select u.lbno,u.lbmc from splb_info u join splb_info v on u.lbno=v.lbno", "lbmc");
+    rows("two tables", "select lbno,lbmc,hyklx from splb_info, hyklx", "lbmc");
+    rows("no key shown", "select lbmc from splb_info", "lbmc");
     rows("table without key", "select hyklx from hyklx", "hyklx");
-    rows("computed column", "select userid, usermc || '!' as shout from userinfo", "shout");
+    rows("computed column", "select lbno, lbmc || '!' as shout from splb_info", "shout");
 }
 
 void tst_maintenance::consoleRefusesEditsItCannotKey() {
@@ -131,9 +135,11 @@ void tst_maintenance::consoleRefusesEditsItCannotKey() {
     TestEnv env;
     TestDb tdb;
     START_TEST_DB(tdb);
+    QString why;
+    QVERIFY2(consolerole::setUp(&why), qPrintable(why));
     QVERIFY(db::exec(QStringLiteral("insert into hyklx(hyklx) values('金卡')")));
-    QVERIFY(db::exec(QStringLiteral("insert into server(dm) values('01')")));
-    const QStringList before = {db::scalar(QStringLiteral("select usermc from userinfo")),
+    QVERIFY(db::exec(QStringLiteral("insert into splb_info(lbno,lbmc) values('1','热菜')")));
+    const QStringList before = {db::scalar(QStringLiteral("select lbmc from splb_info")),
                                 db::scalar(QStringLiteral("select hyklx from hyklx"))};
     Tform_zxyj w;
     w.Memo1->setPlainText(sql);
@@ -143,7 +149,7 @@ void tst_maintenance::consoleRefusesEditsItCannotKey() {
     w.BitBtn3->click();
     QCOMPARE(env.messages.shown.size(), 1);
     QCOMPARE(env.messages.shown[0].kind, msg::Kind::Error);
-    QCOMPARE((QStringList{db::scalar(QStringLiteral("select usermc from userinfo")),
+    QCOMPARE((QStringList{db::scalar(QStringLiteral("select lbmc from splb_info")),
                           db::scalar(QStringLiteral("select hyklx from hyklx"))}),
              before);
 }

@@ -24,11 +24,11 @@ db::Result listForEditing() {
 }
 
 db::Result listForPermissions() {
-    return db::query(QStringLiteral("select userid from userinfo where userid<>? order by userid"),
+    return db::query(QStringLiteral("select userid,usermc from userinfo where userid<>? order by userid"),
                      {QStringLiteral("系统管理员")});
 }
 
-Save insert(const QString& idIn, const QString& nameIn, QString* error) {
+Save insert(const QString& idIn, const QString& nameIn, const QString& firstPassword, QString* error) {
     const QString id = idIn.trimmed();
     if (id.isEmpty()) return Save::EmptyId;
     const db::Result r = db::query(QStringLiteral("select userid from userinfo where userid=?"), {id});
@@ -37,7 +37,7 @@ Save insert(const QString& idIn, const QString& nameIn, QString* error) {
         return Save::Failed;
     }
     if (!r.isEmpty()) return Save::Exists;
-    const QString hashed = passwords::hash(QString());
+    const QString hashed = passwords::hash(firstPassword.trimmed());
     if (hashed.isEmpty()) {
         if (error) *error = QStringLiteral("密码加密失败");
         return Save::Failed;

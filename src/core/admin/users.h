@@ -1,7 +1,8 @@
 #pragma once
 // The operators (table userinfo): adding, renaming and deleting users, their
 // permission lists, and a user changing their own password. Passwords are
-// stored hashed (app/passwords.h); a new user's password is the empty one.
+// stored hashed (app/passwords.h); a new user gets the first password the
+// owner typed for them, or the empty one.
 #include "db/db.h"
 
 #include <QString>
@@ -12,10 +13,12 @@ enum class Save { Ok, EmptyId, Exists, Missing, Failed };
 
 // Every user but the administrator, by id (columns userid, usermc).
 db::Result listForEditing();
-// Every user's id except one whose id is "系统管理员" (column userid).
+// Every user except one whose id is "系统管理员" (columns userid, usermc).
 db::Result listForPermissions();
 
-Save insert(const QString& id, const QString& name, QString* error = nullptr);
+// A new user with the given first password (trimmed, stored hashed).
+Save insert(const QString& id, const QString& name, const QString& firstPassword = QString(),
+            QString* error = nullptr);
 Save rename(const QString& id, const QString& name, QString* error = nullptr);
 Save remove(const QString& id, QString* error = nullptr);
 

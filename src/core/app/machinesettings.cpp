@@ -38,6 +38,8 @@ void setValue(const QString& key, const QVariant& v) {
     settings().sync();
 }
 
+QString consoleUser() { return value(QStringLiteral("console/user")).toString().trimmed(); }
+
 QString readFirstLine(const QString& name, bool* exists) {
     QFile f(filePath(name));
     if (exists) *exists = f.exists();

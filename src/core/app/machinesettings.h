@@ -25,4 +25,9 @@ inline const char* kBackgroundFile = "backim";
 inline const char* kLastLoginFile = "dl.txt";
 inline const char* kHelpFile = "帮助.txt";
 
+// The database role the statement console 执行语句 works as on PostgreSQL
+// ([console] user=…), beside this machine's [database] settings; empty when
+// none is set up.
+QString consoleUser();
+
 }  // namespace machine

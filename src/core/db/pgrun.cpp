@@ -147,6 +147,23 @@ bool collect(PGconn* c, bool rowsWanted, RowView* row, const OnRow& onRow, Outco
             out->affected = 0;
         } else if (st == PGRES_COMMAND_OK) {
             out->affected = std::atoi(PQcmdTuples(r));
+        } else if (st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) {
+            // A COPY to or from the client (typed into the console): nothing
+            // here reads or sends such data. What the server sends is read
+            // and dropped, a transfer to the server is ended as failed, so
+            // the connection is ready again and the statement fails.
+            if (st == PGRES_COPY_OUT) {
+                char* buf = nullptr;
+                while (PQgetCopyData(c, &buf, 0) > 0) PQfreemem(buf);
+            } else {
+                PQputCopyEnd(c, "COPY with the client is not supported");
+            }
+            if (ok) {
+                *error = QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                                   QStringLiteral("COPY TO STDOUT / FROM STDIN is not supported"),
+                                   QSqlError::StatementError);
+                ok = false;
+            }
         } else if (ok) {
             *error = makeError(c, r, "Unable to create query");
             ok = false;

@@ -6,18 +6,12 @@
 #include "common/messages.h"
 #include "common/resultgrid.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kColumns = 4;
-}
 
 QStringList Tform_user_qx::captions() {
     QStringList out;
@@ -35,15 +29,15 @@ Tform_user_qx::Tform_user_qx(QWidget* parent) : QWidget(parent) {
     auto* left = new QGroupBox(QStringLiteral("用户名"), this);
     DBGrid1 = new ResultGrid(left);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumns({{QStringLiteral("userid"), QStringLiteral("用户名称")}});
+    DBGrid1->setColumns({{QStringLiteral("userid"), QStringLiteral("用户编号")},
+                         {QStringLiteral("usermc"), QStringLiteral("用户名称")}});
     (new QVBoxLayout(left))->addWidget(DBGrid1);
 
     auto* right = new QGroupBox(QStringLiteral("权限"), this);
-    auto* scroll = new QScrollArea(right);
-    scroll->setWidgetResizable(true);
-    cb = new QWidget(scroll);
+    cb = new QTreeWidget(right);
     cb->setObjectName(QStringLiteral("cb"));
-    scroll->setWidget(cb);
+    cb->setHeaderHidden(true);
+    cb->setColumnCount(1);
     auto button = [this, right](const char* name, const QString& text) {
         auto* b = new QPushButton(text, right);
         b->setObjectName(QString::fromLatin1(name));
@@ -56,12 +50,12 @@ Tform_user_qx::Tform_user_qx(QWidget* parent) : QWidget(parent) {
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) buttons->addWidget(b);
     auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->addWidget(scroll, 1);
+    rightLayout->addWidget(cb, 1);
     rightLayout->addLayout(buttons);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(left, 1);
-    layout->addWidget(right, 4);
+    layout->addWidget(left, 2);
+    layout->addWidget(right, 3);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { setAll(true); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { setAll(false); });
@@ -77,46 +71,60 @@ Tform_user_qx::Tform_user_qx(QWidget* parent) : QWidget(parent) {
     showUser(DBGrid1->currentRowIndex());
 }
 
-// Four columns, filled top to bottom and then left to right.
+// Each menu title with its items under it; the menu-bar item without items
+// (销售查询) stands alone.
 void Tform_user_qx::buildList() {
-    const QStringList all = captions();
-    auto* grid = new QGridLayout(cb);
-    const int rows = int((all.size() + kColumns - 1) / kColumns);
-    for (int i = 0; i < all.size(); ++i) {
-        auto* box = new QCheckBox(all[i], cb);
-        grid->addWidget(box, i % rows, i / rows);
-        entries_ << box;
-        // Ticking one entry of a caption ticks its twin: the grant is by caption.
-        connect(box, &QCheckBox::toggled, this, [this, box](bool on) {
-            for (QCheckBox* other : std::as_const(entries_)) {
-                if (other == box || other->text() != box->text() || other->isChecked() == on) continue;
-                const QSignalBlocker quiet(other);
-                other->setChecked(on);
-            }
-        });
+    const QSignalBlocker quiet(cb);
+    auto entry = [this](QTreeWidgetItem* item, const char* caption) {
+        item->setText(0, QString::fromUtf8(caption));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(0, Qt::Unchecked);
+        entries_ << item;
+        return item;
+    };
+    QList<QTreeWidgetItem*> titles;
+    for (const menutable::Menu& m : menutable::menus()) titles << entry(new QTreeWidgetItem(cb), m.caption);
+    for (int i = 0; i < menutable::menus().size(); ++i)
+        for (const menutable::Item& it : menutable::menus()[i].items)
+            if (QString::fromUtf8(it.caption) != QLatin1String("-")) entry(new QTreeWidgetItem(titles[i]), it.caption);
+    cb->expandAll();
+    connect(cb, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column == 0 && !syncing_) ticked(item);
+    });
+}
+
+// A tick given by hand: a title passes it to its items, and every entry of
+// the same caption follows (the grant is by caption).
+void Tform_user_qx::ticked(QTreeWidgetItem* item) {
+    syncing_ = true;
+    const Qt::CheckState state = item->checkState(0);
+    QList<QTreeWidgetItem*> changed{item};
+    for (int i = 0; i < item->childCount(); ++i) changed << item->child(i);
+    for (QTreeWidgetItem* c : std::as_const(changed)) {
+        c->setCheckState(0, state);
+        for (QTreeWidgetItem* twin : std::as_const(entries_))
+            if (twin->text(0) == c->text(0)) twin->setCheckState(0, state);
     }
+    syncing_ = false;
 }
 
 void Tform_user_qx::showUser(int row) {
     bool ok = true;
     const QString list = row < 0 ? QString() : users::permissions(DBGrid1->value(row, QStringLiteral("userid")), &ok);
-    for (QCheckBox* box : std::as_const(entries_)) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(permissions::holds(list, box->text()));
-    }
+    const QSignalBlocker quiet(cb);
+    for (QTreeWidgetItem* e : std::as_const(entries_))
+        e->setCheckState(0, permissions::holds(list, e->text(0)) ? Qt::Checked : Qt::Unchecked);
 }
 
 void Tform_user_qx::setAll(bool on) {
-    for (QCheckBox* box : std::as_const(entries_)) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(on);
-    }
+    const QSignalBlocker quiet(cb);
+    for (QTreeWidgetItem* e : std::as_const(entries_)) e->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
 void Tform_user_qx::save() {
     QStringList granted;
-    for (QCheckBox* box : std::as_const(entries_))
-        if (box->isChecked()) granted << box->text();
+    for (QTreeWidgetItem* e : std::as_const(entries_))
+        if (e->checkState(0) == Qt::Checked) granted << e->text(0);
     const int row = DBGrid1->currentRowIndex();
     QString why;
     if (row < 0 || users::setPermissions(DBGrid1->value(row, QStringLiteral("userid")), permissions::encode(granted),

@@ -10,7 +10,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tform_zxyj::Tform_zxyj(QWidget* parent) : QWidget(parent) {
+Tform_zxyj* Tform_zxyj::open(QWidget* parent) {
+    auto* w = new Tform_zxyj(parent);
+    if (w->access_->isOpen()) return w;
+    msg::warn(w->access_->refusal(), parent);
+    delete w;
+    return nullptr;
+}
+
+Tform_zxyj::~Tform_zxyj() = default;
+
+Tform_zxyj::Tform_zxyj(QWidget* parent) : QWidget(parent), access_(std::make_unique<sqlconsole::Access>()) {
     setObjectName(QStringLiteral("form_zxyj"));
     setWindowTitle(QStringLiteral("执行语句"));
     auto button = [this](const char* name, const QString& text) {
@@ -56,7 +66,7 @@ Tform_zxyj::Tform_zxyj(QWidget* parent) : QWidget(parent) {
 
 void Tform_zxyj::runQuery() {
     const QString sql = Memo1->toPlainText();
-    const db::Result r = sqlconsole::query(sql);
+    const db::Result r = access_->query(sql);
     if (!r.ok()) {
         msg::error(r.detail(), this);
         return;
@@ -79,12 +89,12 @@ void Tform_zxyj::writeEdits() {
     }
     QStringList resultColumns;
     for (const GridColumn& c : DBGrid1->gridColumns()) resultColumns << c.field;
-    const sqlconsole::EditTarget target = sqlconsole::editTarget(shownSql_, resultColumns);
+    const sqlconsole::EditTarget target = access_->editTarget(shownSql_, resultColumns);
     QHash<QString, QString> keys, edited;
     for (const QString& k : target.keys) keys.insert(k, DBGrid1->originalValue(row, k));
     for (const QString& f : std::as_const(fields)) edited.insert(f, DBGrid1->value(row, f));
     QString why;
-    if (!sqlconsole::writeRow(target, keys, edited, &why)) {
+    if (!access_->writeRow(target, keys, edited, &why)) {
         msg::error(why, this);
         return;
     }
@@ -93,5 +103,5 @@ void Tform_zxyj::writeEdits() {
 
 void Tform_zxyj::runStatement() {
     QString why;
-    if (!sqlconsole::execute(Memo2->toPlainText(), &why)) msg::error(why, this);
+    if (!access_->execute(Memo2->toPlainText(), &why)) msg::error(why, this);
 }

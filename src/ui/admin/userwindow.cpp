@@ -42,9 +42,20 @@ Tform_user::Tform_user(QWidget* parent) : QWidget(parent) {
     edt_mc->setObjectName(QStringLiteral("edt_mc"));
     mc = new QLineEdit(box);
     mc->setObjectName(QStringLiteral("mc"));
+    auto password = [box](const char* name) {
+        auto* e = new QLineEdit(box);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEchoMode(QLineEdit::Password);
+        e->setToolTip(QStringLiteral("新用户的初始密码；以后用户在 密码修改 中自己更改"));
+        return e;
+    };
+    edt_pass = password("edt_pass");
+    edt_pass2 = password("edt_pass2");
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("用户编号："), edt_mc);
     form->addRow(QStringLiteral("用户名称："), mc);
+    form->addRow(QStringLiteral("初始密码："), edt_pass);
+    form->addRow(QStringLiteral("重输密码："), edt_pass2);
 
     auto* body = new QHBoxLayout;
     body->addWidget(browse, 3);
@@ -60,6 +71,20 @@ Tform_user::Tform_user(QWidget* parent) : QWidget(parent) {
     steps.clear = [this] {
         edt_mc->clear();
         mc->clear();
+        edt_pass->clear();
+        edt_pass2->clear();
+    };
+    // A first password is given with a new user only: a stored user's
+    // password is theirs to change.
+    steps.stateChanged = [this](RecordEditor::State s) {
+        const bool fresh = s == RecordEditor::State::Empty || s == RecordEditor::State::New;
+        if (!fresh) {
+            const QSignalBlocker q1(edt_pass), q2(edt_pass2);
+            edt_pass->clear();
+            edt_pass2->clear();
+        }
+        edt_pass->setEnabled(fresh);
+        edt_pass2->setEnabled(fresh);
     };
     steps.rebuildList = [this] { loadGrid(); };
     steps.focusKey = [this] { edt_mc->setFocus(); };
@@ -67,11 +92,19 @@ Tform_user::Tform_user(QWidget* parent) : QWidget(parent) {
     editor_ = new EditorBinding(this, steps);
     editor_->watch(edt_mc);
     editor_->watch(mc);
+    editor_->watch(edt_pass);
+    editor_->watch(edt_pass2);
     editor_->setKeyBox(edt_mc);
     editor_->connectButtons();
 
     formkeys::enterMovesTo(edt_mc, mc);
-    formkeys::onEnter(mc, [this] { editor_->save(); });
+    // Enter in the name saves, as before, unless a first password is being typed.
+    formkeys::onEnter(mc, [this] {
+        if (edt_pass->isEnabled() && !edt_pass->text().isEmpty()) edt_pass2->setFocus();
+        else editor_->save();
+    });
+    formkeys::enterMovesTo(edt_pass, edt_pass2);
+    formkeys::onEnter(edt_pass2, [this] { editor_->save(); });
 
     connect(DBGrid1, &ResultGrid::rowClicked, this, [this](int row) {
         if (editor_->choose([this, row] { return loadRow(row); })) return;
@@ -98,10 +131,21 @@ bool Tform_user::loadRow(int row) {
 
 bool Tform_user::insertStep() {
     const QString id = edt_mc->text().trimmed();
+    if (edt_pass->text().trimmed() != edt_pass2->text().trimmed()) {
+        msg::warn(QStringLiteral("两次输入的密码不一致！"), this);
+        edt_pass2->setFocus();
+        return false;
+    }
     QString why;
-    switch (users::insert(id, mc->text(), &why)) {
+    switch (users::insert(id, mc->text(), edt_pass->text(), &why)) {
     case users::Save::Ok:
         msg::warn(QStringLiteral("保存成功！"), this);
+        {
+            // The password does not stay on the screen; the id and name do.
+            const QSignalBlocker q1(edt_pass), q2(edt_pass2);
+            edt_pass->clear();
+            edt_pass2->clear();
+        }
         loadGrid();
         DBGrid1->locate(QStringLiteral("userid"), id);
         return true;

@@ -1,7 +1,9 @@
 #pragma once
 // 用户添加: adds, renames and deletes the operators, one at a time (record
 // editor) beside a grid of every user but the administrator, who is never
-// listed here. A new user's password is the empty one.
+// listed here. The owner gives a new user a first password (typed twice,
+// stored hashed; empty when none is typed); afterwards the user changes it in
+// 修改密码.
 #include <QWidget>
 
 class EditorBinding;
@@ -26,5 +28,7 @@ private:
     ResultGrid* DBGrid1;
     QLineEdit* edt_mc;
     QLineEdit* mc;
+    QLineEdit* edt_pass;   // 初始密码
+    QLineEdit* edt_pass2;  // 重输密码
     EditorBinding* editor_;
 };

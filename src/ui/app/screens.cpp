@@ -171,7 +171,7 @@ void registerAll() {
     add("Tform_user", Kind::Child, [](QWidget* p) { return new Tform_user(p); });
     add("Tform_user_qx", Kind::Child, [](QWidget* p) { return new Tform_user_qx(p); });
     add("Tform_xg_mima", Kind::Window, [](QWidget* p) { return new Tform_xg_mima(p); });
-    add("Tform_zxyj", Kind::Child, [](QWidget* p) { return new Tform_zxyj(p); });
+    add("Tform_zxyj", Kind::Child, [](QWidget* p) { return Tform_zxyj::open(p); });
     add("TForm_del", Kind::Modal, [](QWidget* p) { return new TForm_del(p); });
     add("TForm2", Kind::Child, [](QWidget* p) { return new TForm2(p); });
     add("Tform_xz", Kind::Modal, [](QWidget* p) {
