@@ -84,13 +84,17 @@ QStringList tickedCaptions(Tform_user_qx& w) {
     return out;
 }
 
-// Ticks the entries of the given captions (the first entry of each) for the
-// user and saves.
+// Leaves exactly the given captions ticked for the user, as a user clicking
+// through the tree would (the titles first: a title passes its tick to its
+// items), and saves.
 void grantThroughWindow(const QString& id, const QStringList& captions) {
     Tform_user_qx w;
     QVERIFY(w.DBGrid1->locate(QStringLiteral("userid"), id));
     w.BitBtn2->click();
-    for (const QString& c : captions) tick(entry(w, c));
+    for (QTreeWidgetItem* e : w.entries()) {
+        const bool wanted = captions.contains(e->text(0));
+        if ((e->checkState(0) == Qt::Checked) != wanted) tick(e, wanted);
+    }
     w.BitBtn3->click();
 }
 
