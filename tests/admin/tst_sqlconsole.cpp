@@ -134,6 +134,10 @@ const Escalation kEscalations[] = {
     {"postgresql", "copy to a server file", false, "copy pos_payflow to '%FILE%'"},
     {"postgresql", "copy from a server file", false, "copy pos_payflow from '/etc/passwd'"},
     {"postgresql", "copy to a program", false, "copy pos_payflow to program 'touch %FILE%'"},
+    // Not an escalation, but nothing here reads or sends COPY data: refused
+    // without holding the connection.
+    {"postgresql", "copy to the client", false, "copy pos_payflow to stdout"},
+    {"postgresql", "copy from the client", false, "copy pos_payflow from stdin"},
     {"postgresql", "read a server file", true, "select pg_read_file('/etc/passwd')"},
     {"postgresql", "list a server folder", true, "select pg_ls_dir('.')"},
     {"postgresql", "large object import", true, "select lo_import('/etc/passwd')"},
