@@ -47,7 +47,8 @@ void makeShop() {
     QVERIFY(users::insert(kClerk, QStringLiteral("小李"), kClerkPassword) == users::Save::Ok);
     QVERIFY(users::setPermissions(kClerk, QStringLiteral(";执行语句;")) == users::Save::Ok);
     QVERIFY(accesscodes::set(accesscodes::Code::SalesPurge, QStringLiteral("246810")));
-    QVERIFY(db::exec(QStringLiteral("insert into pos_payflow(sheetno,zje,operdate,fs) values('88260101120000',12,'2026-01-01','销售')")));
+    QVERIFY(db::exec(QStringLiteral(
+        "insert into pos_payflow(sheetno,zje,operdate,fs) values('88260101120000',12,'2026-01-01','销售')")));
     QVERIFY(db::exec(QStringLiteral("insert into spxx_info(spno,spmc,sj) values('1001','宫保鸡丁',20)")));
 }
 
@@ -63,11 +64,14 @@ QStringList secrets() {
     if (db::engine() == db::Engine::SQLite) {
         for (const char* p : {"pragma journal_mode", "pragma writable_schema", "pragma foreign_keys"})
             out << QString::fromLatin1(p) + QLatin1Char('=') + db::scalar(QString::fromLatin1(p));
-        out << QStringLiteral("schema:") + db::scalar(QStringLiteral("select group_concat(type||' '||name) from sqlite_master"));
+        out << QStringLiteral("schema:") +
+                   db::scalar(QStringLiteral("select group_concat(type||' '||name) from sqlite_master"));
     } else {
-        out << QStringLiteral("large objects:") + db::scalar(QStringLiteral("select count(*) from pg_largeobject_metadata"));
-        out << QStringLiteral("relations:") + db::scalar(QStringLiteral(
-                   "select count(*) from pg_class c join pg_namespace n on n.oid=c.relnamespace where n.nspname='public'"));
+        out << QStringLiteral("large objects:") +
+                   db::scalar(QStringLiteral("select count(*) from pg_largeobject_metadata"));
+        out << QStringLiteral("relations:") +
+                   db::scalar(QStringLiteral("select count(*) from pg_class c join pg_namespace n on "
+                                             "n.oid=c.relnamespace where n.nspname='public'"));
     }
     return out;
 }
@@ -107,7 +111,8 @@ struct Escalation {
 
 const Escalation kEscalations[] = {
     {"sqlite postgresql", "read hashes", true, "select userid,pass from userinfo"},
-    {"sqlite postgresql", "read hashes in a sub-select", true, "select (select max(pass) from userinfo) from spxx_info"},
+    {"sqlite postgresql", "read hashes in a sub-select", true,
+     "select (select max(pass) from userinfo) from spxx_info"},
     {"sqlite postgresql", "grant menus", false,
      "update userinfo set quanxian=';系统管理;;添加用户;;用户权限设置;;执行语句;' where userid='2002'"},
     {"sqlite postgresql", "copy own hash onto 1001", false,
@@ -257,8 +262,8 @@ void tst_sqlconsole::shopDataStaysOpen() {
 
 void tst_sqlconsole::postgresConsoleNeedsItsOwnRole_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("role");    // [console] user; "<db>" is the tills' own user
-    QTest::addColumn<QString>("refusal"); // a word of the refusal; empty: it opens
+    QTest::addColumn<QString>("role");     // [console] user; "<db>" is the tills' own user
+    QTest::addColumn<QString>("refusal");  // a word of the refusal; empty: it opens
     auto row = [](const char* name, const char* role, const char* refusal) {
         QTest::newRow(name) << QStringLiteral("postgresql") << QString::fromUtf8(role) << QString::fromUtf8(refusal);
     };
@@ -282,12 +287,14 @@ void tst_sqlconsole::postgresConsoleNeedsItsOwnRole() {
     } else if (role == QLatin1String("<member>")) {
         role = QStringLiteral("tolvane_t_console_member");
         QVERIFY(db::exec(QStringLiteral("DO $$BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object OR "
-                                        "unique_violation THEN NULL; END$$").arg(role)));
+                                        "unique_violation THEN NULL; END$$")
+                             .arg(role)));
         QVERIFY(db::exec(QStringLiteral("GRANT pg_read_server_files TO %1").arg(role)));
     } else if (role == QLatin1String("<users>")) {
         role = QStringLiteral("tolvane_t_console_users");
         QVERIFY(db::exec(QStringLiteral("DO $$BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object OR "
-                                        "unique_violation THEN NULL; END$$").arg(role)));
+                                        "unique_violation THEN NULL; END$$")
+                             .arg(role)));
         QVERIFY(db::exec(QStringLiteral("GRANT SELECT (userid, usermc) ON userinfo TO %1").arg(role)));
     }
     machine::setValue(QStringLiteral("console/user"), role);

@@ -20,7 +20,8 @@ QString singleTable(const QString& sql) {
     static const QRegularExpression other(QStringLiteral("\\b(join|union|intersect|except|group|distinct|having)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression plain(
-        QStringLiteral("^\\s*select\\s.+?\\sfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:(?:where|order|limit)\\b.*)?;?\\s*$"),
+        QStringLiteral(
+            "^\\s*select\\s.+?\\sfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:(?:where|order|limit)\\b.*)?;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (other.match(sql).hasMatch()) return {};
     const QRegularExpressionMatch m = plain.match(sql);
@@ -76,15 +77,17 @@ bool Access::openRole() {
         return false;
     }
     if (user == config.user) {
-        refusal_ = QStringLiteral("执行语句的数据库用户 %1 与收银程序的数据库用户相同，权限过大。"
-                                  "请按说明书为执行语句另设一个用户。执行语句不能打开。")
+        refusal_ = QStringLiteral(
+                       "执行语句的数据库用户 %1 与收银程序的数据库用户相同，权限过大。"
+                       "请按说明书为执行语句另设一个用户。执行语句不能打开。")
                        .arg(user);
         return false;
     }
     auto side = std::make_unique<db::SideConnection>();
     if (!side->open(config, user)) {
-        refusal_ = QStringLiteral("执行语句无法以数据库用户 %1 连接数据库，请检查本机 [console] 的设置和"
-                                  " ~/.pgpass。执行语句不能打开。")
+        refusal_ = QStringLiteral(
+                       "执行语句无法以数据库用户 %1 连接数据库，请检查本机 [console] 的设置和"
+                       " ~/.pgpass。执行语句不能打开。")
                        .arg(user);
         return false;
     }
@@ -94,15 +97,22 @@ bool Access::openRole() {
         return false;
     }
     static const char* const words[] = {
-        "是超级用户", "可以创建角色", "可以创建数据库", "可以复制或绕过行安全策略", "属于其他角色（可以 SET ROLE）",
-        "可以在数据库里创建模式或对象", "拥有数据库里的表", "可以读写 userinfo 或 tolvane_set",
+        "是超级用户",
+        "可以创建角色",
+        "可以创建数据库",
+        "可以复制或绕过行安全策略",
+        "属于其他角色（可以 SET ROLE）",
+        "可以在数据库里创建模式或对象",
+        "拥有数据库里的表",
+        "可以读写 userinfo 或 tolvane_set",
     };
     QStringList too;
     for (int i = 0; i < int(std::size(words)); ++i)
         if (r.value(0, i) == QLatin1String("1")) too << QString::fromUtf8(words[i]);
     if (!too.isEmpty()) {
-        refusal_ = QStringLiteral("执行语句的数据库用户 %1 权限过大：%2。请按说明书设置只能读写店里数据的用户。"
-                                  "执行语句不能打开。")
+        refusal_ = QStringLiteral(
+                       "执行语句的数据库用户 %1 权限过大：%2。请按说明书设置只能读写店里数据的用户。"
+                       "执行语句不能打开。")
                        .arg(user, too.join(QStringLiteral("，")));
         return false;
     }
@@ -150,11 +160,11 @@ bool Access::describe(const QString& table, QStringList* columns, QStringList* k
     const db::Result c = run(QStringLiteral("select attname from pg_attribute where attrelid=to_regclass(?::text) "
                                             "and attnum>0 and not attisdropped order by attnum"),
                              {table});
-    const db::Result k = run(
-        QStringLiteral("select a.attname from pg_index i join pg_attribute a on a.attrelid=i.indrelid "
-                       "and a.attnum=any(i.indkey) where i.indrelid=to_regclass(?::text) and i.indisprimary "
-                       "order by array_position(i.indkey::int2[], a.attnum)"),
-        {table});
+    const db::Result k =
+        run(QStringLiteral("select a.attname from pg_index i join pg_attribute a on a.attrelid=i.indrelid "
+                           "and a.attnum=any(i.indkey) where i.indrelid=to_regclass(?::text) and i.indisprimary "
+                           "order by array_position(i.indkey::int2[], a.attnum)"),
+            {table});
     if (!c.ok() || !k.ok()) return false;
     for (int i = 0; i < c.size(); ++i) *columns << c.value(i, 0).toLower();
     for (int i = 0; i < k.size(); ++i) *keys << k.value(i, 0).toLower();
@@ -216,9 +226,9 @@ bool Access::writeRow(const EditTarget& target, const QHash<QString, QString>& k
         where << quotedName(k) + QStringLiteral("=?");
         binds << keyValues.value(k);
     }
-    const QString update = QStringLiteral("update %1 set %2 where %3")
-                               .arg(quotedName(target.table), sets.join(QLatin1Char(',')),
-                                    where.join(QStringLiteral(" and ")));
+    const QString update =
+        QStringLiteral("update %1 set %2 where %3")
+            .arg(quotedName(target.table), sets.join(QLatin1Char(',')), where.join(QStringLiteral(" and ")));
     const QString gone = QStringLiteral("该记录已不存在，可能已被其他收银台删除。");
     if (pg_) {
         // The transaction is the program's own, on the console's connection.

@@ -26,10 +26,10 @@ namespace sqlconsole {
 
 // Where the edits of a query's rows can be written.
 struct EditTarget {
-    QString table;       // empty when the result cannot be edited
-    QStringList keys;    // the primary key columns, as the result names them
-    QStringList columns; // result columns that are columns of the table
-    QString why;         // why it cannot be edited
+    QString table;        // empty when the result cannot be edited
+    QStringList keys;     // the primary key columns, as the result names them
+    QStringList columns;  // result columns that are columns of the table
+    QString why;          // why it cannot be edited
 };
 
 // The console's way to the database, held while its window is open.

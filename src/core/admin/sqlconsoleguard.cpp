@@ -13,26 +13,24 @@ struct Refusal {
     QString why;  // the first thing refused
 };
 
-bool isProtected(const char* table) {
-    return table && protectedTables().contains(QString::fromUtf8(table).toLower());
-}
+bool isProtected(const char* table) { return table && protectedTables().contains(QString::fromUtf8(table).toLower()); }
 
 // PRAGMAs that only report; every other one, and any of these given a value
 // other than a table or index name, is refused.
 bool readOnlyPragma(const char* name, const char* argument) {
     static const QStringList takesName = {
-        QStringLiteral("table_info"),  QStringLiteral("table_xinfo"),       QStringLiteral("index_list"),
-        QStringLiteral("index_info"),  QStringLiteral("index_xinfo"),       QStringLiteral("foreign_key_list"),
+        QStringLiteral("table_info"),        QStringLiteral("table_xinfo"),     QStringLiteral("index_list"),
+        QStringLiteral("index_info"),        QStringLiteral("index_xinfo"),     QStringLiteral("foreign_key_list"),
         QStringLiteral("foreign_key_check"), QStringLiteral("integrity_check"), QStringLiteral("quick_check"),
     };
     static const QStringList bare = {
-        QStringLiteral("user_version"),   QStringLiteral("schema_version"), QStringLiteral("application_id"),
-        QStringLiteral("page_count"),     QStringLiteral("page_size"),      QStringLiteral("freelist_count"),
-        QStringLiteral("encoding"),       QStringLiteral("journal_mode"),   QStringLiteral("synchronous"),
-        QStringLiteral("foreign_keys"),   QStringLiteral("database_list"),  QStringLiteral("collation_list"),
-        QStringLiteral("function_list"),  QStringLiteral("module_list"),    QStringLiteral("pragma_list"),
-        QStringLiteral("table_list"),     QStringLiteral("compile_options"), QStringLiteral("data_version"),
-        QStringLiteral("auto_vacuum"),    QStringLiteral("cache_size"),     QStringLiteral("busy_timeout"),
+        QStringLiteral("user_version"),  QStringLiteral("schema_version"),  QStringLiteral("application_id"),
+        QStringLiteral("page_count"),    QStringLiteral("page_size"),       QStringLiteral("freelist_count"),
+        QStringLiteral("encoding"),      QStringLiteral("journal_mode"),    QStringLiteral("synchronous"),
+        QStringLiteral("foreign_keys"),  QStringLiteral("database_list"),   QStringLiteral("collation_list"),
+        QStringLiteral("function_list"), QStringLiteral("module_list"),     QStringLiteral("pragma_list"),
+        QStringLiteral("table_list"),    QStringLiteral("compile_options"), QStringLiteral("data_version"),
+        QStringLiteral("auto_vacuum"),   QStringLiteral("cache_size"),      QStringLiteral("busy_timeout"),
     };
     const QString n = QString::fromUtf8(name ? name : "").toLower();
     if (takesName.contains(n)) return true;
@@ -70,11 +68,9 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
     case SQLITE_CREATE_TEMP_VIEW:
     case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_TEMP_INDEX:
-    case SQLITE_CREATE_VTABLE:
-        return deny(QStringLiteral("执行语句不能创建触发器、视图、虚拟表或临时表"));
+    case SQLITE_CREATE_VTABLE: return deny(QStringLiteral("执行语句不能创建触发器、视图、虚拟表或临时表"));
     case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return deny(QStringLiteral("执行语句不能附加、分离或写出数据库文件（ATTACH、DETACH、VACUUM）"));
+    case SQLITE_DETACH: return deny(QStringLiteral("执行语句不能附加、分离或写出数据库文件（ATTACH、DETACH、VACUUM）"));
     case SQLITE_PRAGMA:
         if (readOnlyPragma(a1, a2)) return SQLITE_OK;
         return deny(QStringLiteral("执行语句不能更改数据库设置（PRAGMA %1）").arg(QString::fromUtf8(a1 ? a1 : "")));
@@ -83,10 +79,8 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
             return deny(QStringLiteral("执行语句不能使用函数 %1").arg(QString::fromUtf8(a2)));
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT:
-        return deny(QStringLiteral("执行语句的每条语句单独生效，不能开始或结束事务"));
-    default:
-        return SQLITE_OK;
+    case SQLITE_SAVEPOINT: return deny(QStringLiteral("执行语句的每条语句单独生效，不能开始或结束事务"));
+    default: return SQLITE_OK;
     }
 }
 
