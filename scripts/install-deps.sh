@@ -10,8 +10,11 @@ PACKAGES=(
   postgresql-client
   fonts-wqy-microhei qt6-translations-l10n
 )
+if [ "${1:-}" = "--package" ]; then
+  PACKAGES+=(lintian strace xvfb xauth file)
+fi
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(googletest libbenchmark-dev postgresql socat python3 python3-xlrd xvfb)
+  PACKAGES+=(libbenchmark-dev postgresql socat python3 python3-xlrd xvfb)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do

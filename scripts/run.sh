@@ -4,12 +4,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-# The build tree of scripts/test.sh: only the program is built here, and what
-# one command compiled the other does not compile again.
-build="$here/build-tests"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tolvane -j"$(nproc)"
+# The "test" configuration of scripts/test.sh, built for the program only:
+# what one command compiled the other does not compile again.
+cd "$here"
+. scripts/preset-env.sh
+cmake --preset test >/dev/null
+cmake --build --preset run -j"$(nproc)"
 datadir=${1:-$here/data}
 mkdir -p "$datadir"
 cd "$datadir"
-exec "$build/src/tolvane"
+exec "$here/build-test/src/tolvane"

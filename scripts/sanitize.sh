@@ -6,6 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
+. scripts/preset-env.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$(nproc)"
 # Qt keeps some allocations until exit on purpose: leak reports are noise here.

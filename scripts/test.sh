@@ -4,11 +4,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh" --tests
-build="$here/build-tests"
-# Warnings are errors here (and so in CI); scripts/run.sh shares this build tree.
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
-cd "$build"
+# The "test" preset (build-test, warnings are errors), shared with scripts/run.sh.
+cd "$here"
+. scripts/preset-env.sh
+cmake --preset test >/dev/null
+cmake --build --preset test -j"$(nproc)"
+cd "$here/build-test"
 "$here/scripts/with-postgres.sh" ctest --output-on-failure -j"$(nproc)" --timeout 900
 # The database tests must really have run on PostgreSQL.
 pg_rows=$(grep -c -E '^PASS   : .*\((postgresql|postgresql:[^)]*)\)' Testing/Temporary/LastTest.log || true)

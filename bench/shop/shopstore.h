@@ -1,7 +1,7 @@
 #pragma once
 // Where the benchmark shop lives and how a benchmark gets it: made once per
 // version and seed (SQLite: a file under $TOLVANE_BENCHSHOP, else
-// build-tests/benchshop; PostgreSQL: a database on the server named by
+// build-test/benchshop; PostgreSQL: a database on the server named by
 // TOLVANE_TEST_PG), then each run works on its own copy, opened as the
 // program's connection.
 #include "db/db.h"
