@@ -4,6 +4,7 @@
 // time; the run away from the screen's thread; 日结 takes a backup first when
 // the shop has a backup folder and names it.
 #include "admin/backupschedule.h"
+#include "admin/backupschedulewindow.h"
 #include "admin/purgedialog.h"
 #include "admin/sidelink.h"
 #include "app/applog.h"
@@ -14,11 +15,15 @@
 #include "support/testdb.h"
 #include "support/testenv.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QtTest>
 #include <thread>
@@ -59,7 +64,8 @@ QStringList sheetsIn(const QString& file) {
     if (file.endsWith(QLatin1String(".db"))) {
         SideLink l;
         QList<QStringList> rows;
-        if (!l.openSqlite(file, true) || !l.run(QStringLiteral("select sheetno from pos_payflow order by sheetno"), {}, &rows))
+        if (!l.openSqlite(file, true) ||
+            !l.run(QStringLiteral("select sheetno from pos_payflow order by sheetno"), {}, &rows))
             return {QStringLiteral("<unreadable>")};
         for (const QStringList& r : rows) out << r.value(0);
         return out;
@@ -78,9 +84,7 @@ QStringList sheetsIn(const QString& file) {
     return out;
 }
 
-QStringList filesIn(const QString& dir) {
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 Settings settings(const QString& folder, bool daily, int hours, int keep) {
     Settings s;
@@ -106,6 +110,8 @@ private slots:
     void runsAwayFromTheScreen();
     void purgeTakesBackupFirst_data() { testdb::addRows(); }
     void purgeTakesBackupFirst();
+    void settingsWindow_data() { testdb::addRows(); }
+    void settingsWindow();
 };
 
 // Steps: "minutes after the start:L(ogin)/T(imer):expected result" with
@@ -127,8 +133,7 @@ void tst_backupschedule::takesAtItsTimeAndKeepsCount_data() {
          {"0:T:N", "60:L:T", "120:L:N", "600:T:N", "1440:T:N", "1500:L:T", "1560:L:N"},
          {"20261213-090000", "20261214-090000"});
     rows("first login and every 8 hours, keep 2", true, 8, 2,
-         {"0:L:T", "10:L:N", "480:T:T", "900:T:N", "960:T:T", "1440:L:T"},
-         {"20261214-000000", "20261214-080000"});
+         {"0:L:T", "10:L:N", "480:T:T", "900:T:N", "960:T:T", "1440:L:T"}, {"20261214-000000", "20261214-080000"});
     rows("no folder: nothing", false, 0, 3, {"0:T:N", "0:L:N"}, {});
 }
 
@@ -170,7 +175,8 @@ void tst_backupschedule::takesAtItsTimeAndKeepsCount() {
     }
     QStringList expectedFiles = others;
     for (const QString& t : left)
-        expectedFiles << QStringLiteral("老王_面馆_") + t + (tdb.isPostgres() ? QStringLiteral(".dump") : QStringLiteral(".db"));
+        expectedFiles << QStringLiteral("老王_面馆_") + t +
+                             (tdb.isPostgres() ? QStringLiteral(".dump") : QStringLiteral(".db"));
     expectedFiles.sort();
     QCOMPARE(filesIn(folder), expectedFiles);
     QVERIFY(loginNotice().isEmpty());
@@ -205,8 +211,9 @@ void tst_backupschedule::failingFolderToldAndRetried() {
         QVERIFY(QTest::qWaitFor([] { return !Scheduler::instance().running(); }, 60000));
         bool told = false;
         for (const QString& t : env.messages.texts())
-            told = told || (t.contains(QStringLiteral("自动备份失败")) && t.contains(QDir::toNativeSeparators(folder)) &&
-                            t.contains(QStringLiteral("备份文件夹不存在")));
+            told =
+                told || (t.contains(QStringLiteral("自动备份失败")) && t.contains(QDir::toNativeSeparators(folder)) &&
+                         t.contains(QStringLiteral("备份文件夹不存在")));
         QVERIFY2(told, qPrintable(env.messages.texts().join(QLatin1Char('|'))));
         Scheduler::instance().suspend();
         Scheduler::instance().resume();
@@ -333,6 +340,41 @@ void tst_backupschedule::purgeTakesBackupFirst() {
     QCOMPARE(db::scalar(QStringLiteral("select count(*) from pos_payflow")), QStringLiteral("1"));
     // Such a backup is not among the scheduled ones the count removes.
     QVERIFY(!isScheduledName(QStringLiteral("Tolvane"), files[0]));
+}
+
+void tst_backupschedule::settingsWindow() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    const QString folder = env.path(QStringLiteral("移动硬盘"));
+    {
+        Tform_zdbf w;
+        // Off at first: no folder.
+        QVERIFY(w.edt_folder->text().isEmpty());
+        QVERIFY(!loadSettings().enabled());
+        w.edt_folder->setText(folder);
+        w.c_daily->setChecked(true);
+        w.edt_hours->setValue(6);
+        w.edt_keep->setValue(14);
+        // A folder that is not there is not stored.
+        QVERIFY(!w.save());
+        QVERIFY2(env.messages.last().startsWith(QStringLiteral("保存失败！")), qPrintable(env.messages.last()));
+        QVERIFY(loadSettings().folder.isEmpty());
+        QVERIFY(QDir().mkpath(folder));
+        w.BitBtn1->click();
+        QCOMPARE(env.messages.last(), QStringLiteral("保存成功！"));
+    }
+    const Settings s = loadSettings();
+    QCOMPARE(s.folder, QDir(folder).absolutePath());
+    QVERIFY(s.daily);
+    QCOMPARE(s.hours, 6);
+    QCOMPARE(s.keep, 14);
+    // The window shows what the last backup did.
+    QVERIFY(QDir(folder).removeRecursively());
+    QCOMPARE(int(run(job(Trigger::Login, kStart)).result), int(Result::Failed));
+    Tform_zdbf again;
+    QCOMPARE(again.edt_hours->value(), 6);
+    QVERIFY2(again.lbl_state->text().contains(QStringLiteral("备份文件夹不存在")), qPrintable(again.lbl_state->text()));
 }
 
 QTEST_MAIN(tst_backupschedule)

@@ -170,7 +170,8 @@ int childRestore(const QStringList& args) {
     } else {
         QString name;
         restore::Summary s;
-        if (!restore::restorePostgres(backup::currentSource(), args.value(0), QDateTime::currentDateTime(), &name, &s, &why))
+        if (!restore::restorePostgres(backup::currentSource(), args.value(0), QDateTime::currentDateTime(), &name, &s,
+                                      &why))
             return 4;
         if (!restore::switchPostgres(name, &why)) return 5;
     }
@@ -215,9 +216,8 @@ void tst_restore::restoreOfBackupTakenDuringSales() {
     std::thread till([&] {
         const QString name = QStringLiteral("till2");
         {
-            QSqlDatabase d = QSqlDatabase::addDatabase(cfg.engine == db::Engine::SQLite ? QStringLiteral("QSQLITE")
-                                                                                          : QStringLiteral("QPSQL"),
-                                                       name);
+            QSqlDatabase d = QSqlDatabase::addDatabase(
+                cfg.engine == db::Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
             if (cfg.engine == db::Engine::SQLite) {
                 d.setDatabaseName(cfg.sqliteFile);
                 d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -232,11 +232,13 @@ void tst_restore::restoreOfBackupTakenDuringSales() {
                     const QString no = sheetNo(n);
                     d.transaction();
                     QSqlQuery q(d);
-                    q.prepare(QStringLiteral("insert into pos_payflow(sheetno,zje,fs,operdate) values(?,30,'销售','2026-12-13')"));
+                    q.prepare(QStringLiteral(
+                        "insert into pos_payflow(sheetno,zje,fs,operdate) values(?,30,'销售','2026-12-13')"));
                     q.addBindValue(no);
                     bool ok = q.exec();
                     for (int i = 1; ok && i <= kLines; ++i) {
-                        q.prepare(QStringLiteral("insert into pos_saleflow(sheetno,spno,spsl,spsj,idno) values(?,'1001',1,10,?)"));
+                        q.prepare(QStringLiteral(
+                            "insert into pos_saleflow(sheetno,spno,spsl,spsj,idno) values(?,'1001',1,10,?)"));
                         q.addBindValue(no);
                         q.addBindValue(i);
                         ok = q.exec();
@@ -271,10 +273,12 @@ void tst_restore::restoreOfBackupTakenDuringSales() {
     env.messages.inputs = {file};
     env.messages.answers = {msg::Answer::Yes};
     w.findChild<QAction*>(QStringLiteral("N106"))->trigger();
-    QVERIFY2(env.messages.last().startsWith(QStringLiteral("数据恢复成功！")), qPrintable(env.messages.texts().join('|')));
+    QVERIFY2(env.messages.last().startsWith(QStringLiteral("数据恢复成功！")),
+             qPrintable(env.messages.texts().join('|')));
     // The question showed the newest sale of the backup.
     const QString question = env.messages.shown.at(env.messages.shown.size() - 2).text;
-    QVERIFY2(question.contains(inBackup.last()) && question.contains(QString::number(inBackup.size())), qPrintable(question));
+    QVERIFY2(question.contains(inBackup.last()) && question.contains(QString::number(inBackup.size())),
+             qPrintable(question));
     QVERIFY(db::isOpen());
     QCOMPARE(sheets(), whole(inBackup));
     // The program goes on selling on the restored database.
@@ -287,8 +291,15 @@ void tst_restore::restoreOfBackupTakenDuringSales() {
         QVERIFY(QDir(env.dataDir()).entryList({QStringLiteral("*.restore-*")}).isEmpty());
     } else {
         // This machine now uses the new database; the old one is left as it was.
-        QVERIFY2(configuredName().startsWith(tdb.isPostgres() ? oldName + QLatin1Char('_') : QString()),
-                 qPrintable(configuredName()));
+        const QString newName = configuredName();
+        QVERIFY2(newName.startsWith(oldName + QLatin1Char('_')), qPrintable(newName));
+        QVERIFY(restore::movedNotice().isEmpty());
+        // A till still on the old database is told where the shop went.
+        db::close();
+        machine::setValue(QStringLiteral("database/name"), oldName);
+        QVERIFY(db::open(db::configFromSettings()));
+        QCOMPARE(sheets(), before);
+        QVERIFY2(restore::movedNotice().contains(newName), qPrintable(restore::movedNotice()));
     }
 }
 
@@ -298,7 +309,8 @@ void tst_restore::badBackupRefused_data() {
     auto rows = [](const char* kind, const char* reason, bool sqliteOnly) {
         testdb::addRows(
             [=](const QByteArray& tag) {
-                if (!sqliteOnly || tag.startsWith("sqlite")) QTest::newRow(tag) << QString::fromUtf8(kind) << QString::fromUtf8(reason);
+                if (!sqliteOnly || tag.startsWith("sqlite"))
+                    QTest::newRow(tag) << QString::fromUtf8(kind) << QString::fromUtf8(reason);
             },
             kind);
     };
@@ -380,18 +392,22 @@ void tst_restore::refusedWhileAnotherProcessHolds() {
         QVERIFY2(said.startsWith(QStringLiteral("数据恢复失败！")) && said.contains(QStringLiteral("正被其他程序使用")),
                  qPrintable(said));
         // Which program it is.
-        if (!tdb.isPostgres()) QVERIFY2(said.contains(QStringLiteral("进程 %1").arg(other.p.processId())), qPrintable(said));
+        if (!tdb.isPostgres())
+            QVERIFY2(said.contains(QStringLiteral("进程 %1").arg(other.p.processId())), qPrintable(said));
         else QVERIFY2(said.contains(QStringLiteral("会话 ")), qPrintable(said));
         QCOMPARE(sheets(), before);
         QCOMPARE(configuredName(), tdb.isPostgres() ? name : QString());
         QVERIFY(QDir(env.dataDir()).entryList({QStringLiteral("*恢复前*"), QStringLiteral("*.restore-*")}).isEmpty());
     }
-    // Once it is closed the same restore goes through.
+    // Once it is closed (the server notices a killed client's session end a
+    // moment later) the same restore goes through.
+    if (tdb.isPostgres()) QVERIFY(QTest::qWaitFor([] { return restore::holdersPostgres().isEmpty(); }, 30000));
     env.messages.clear();
     env.messages.inputs = {file};
     env.messages.answers = {msg::Answer::Yes};
     w.run(QStringLiteral("@restore"));
-    QVERIFY2(env.messages.last().startsWith(QStringLiteral("数据恢复成功！")), qPrintable(env.messages.texts().join('|')));
+    QVERIFY2(env.messages.last().startsWith(QStringLiteral("数据恢复成功！")),
+             qPrintable(env.messages.texts().join('|')));
     QCOMPARE(sheets(), whole(sheetsInBackup(file)));
 }
 
@@ -420,7 +436,8 @@ void tst_restore::killedRestoreLeavesOldOrNew() {
     int killed = 0, oldSeen = 0, newSeen = 0;
     for (int round = 0; killed < 24 && round < 80; ++round) {
         Child c;
-        QVERIFY(c.start({QStringLiteral("--child-restore"), file, QString::number(next), QStringLiteral("3")}, "WROTE"));
+        QVERIFY(
+            c.start({QStringLiteral("--child-restore"), file, QString::number(next), QStringLiteral("3")}, "WROTE"));
         QStringList old = current;
         for (int i = 0; i < 3; ++i) old << sheetNo(next + i) + QStringLiteral(":3");
         old.sort();
@@ -442,8 +459,7 @@ void tst_restore::killedRestoreLeavesOldOrNew() {
         if (tdb.isPostgres()) machine::setValue(QStringLiteral("database/name"), configuredName());
         QString why;
         QVERIFY2(db::open(db::configFromSettings(), &why), qPrintable(why));
-        if (!tdb.isPostgres())
-            QCOMPARE(db::scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        if (!tdb.isPostgres()) QCOMPARE(db::scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         current = sheets();
         if (current == backup) ++newSeen;
         else if (current == old) ++oldSeen;

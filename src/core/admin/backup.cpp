@@ -93,8 +93,8 @@ bool sqliteSnapshot(const QString& file, const QString& temp, QString* error) {
 
 QString tempBeside(const QString& target) {
     for (int i = 0; i < 100; ++i) {
-        const QString name = target + QStringLiteral(".part-") +
-                             QString::number(QRandomGenerator::global()->generate(), 16);
+        const QString name =
+            target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 16);
         if (!QFileInfo::exists(name) && !dbfiles::isDatabaseFile(name)) return name;
     }
     return {};
@@ -147,7 +147,6 @@ bool snapshot(const Source& source, const QString& temp, QString* error) {
     }
     return true;
 }
-
 
 QString suffix() { return db::engine() == db::Engine::PostgreSQL ? QStringLiteral(".dump") : QStringLiteral(".db"); }
 

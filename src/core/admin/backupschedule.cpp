@@ -195,8 +195,11 @@ Outcome run(const Job& j) {
         qCWarning(lcBackup).noquote() << "scheduled backup: cannot connect:" << why;
         return out;
     }
-    if (pg && link.scalar(QStringLiteral("select pg_try_advisory_lock(%1)").arg(QLatin1String(kScheduleLock))) !=
-                  QLatin1String("t")) {
+    // PostgreSQL: one till at a time holds the schedule's lock; a till that
+    // asks meanwhile waits a little (and then finds the backup taken), or
+    // gives up when the other is still at it.
+    if (pg && (!link.run(QStringLiteral("SET lock_timeout = '10s'")) ||
+               !link.run(QStringLiteral("select pg_advisory_lock(%1)").arg(QLatin1String(kScheduleLock))))) {
         out.result = Result::Busy;
         return out;
     }
@@ -224,8 +227,9 @@ Outcome run(const Job& j) {
             link.run(QStringLiteral("ROLLBACK"));
             return r;
         }
-        if (!link.run(QStringLiteral("update tolvane_backup set holder=?, lease_until=?, last_try=? where job='schedule'"),
-                      {j.holder, stamp(j.now.addSecs(kLeaseMinutes * 60)), now}, nullptr, &why) ||
+        if (!link.run(
+                QStringLiteral("update tolvane_backup set holder=?, lease_until=?, last_try=? where job='schedule'"),
+                {j.holder, stamp(j.now.addSecs(kLeaseMinutes * 60)), now}, nullptr, &why) ||
             !link.run(QStringLiteral("COMMIT"), {}, nullptr, &why)) {
             link.run(QStringLiteral("ROLLBACK"));
             return Result::Failed;
@@ -305,7 +309,8 @@ QString loginNotice() {
     if (!s.enabled()) return {};
     const State st = loadState();
     if (!lastAttemptFailed(st)) return {};
-    return QStringLiteral("自动备份失败（%1）：%2\n备份文件夹：%3\n程序会自动重试，请检查备份文件夹是否存在、磁盘是否已满。")
+    return QStringLiteral(
+               "自动备份失败（%1）：%2\n备份文件夹：%3\n程序会自动重试，请检查备份文件夹是否存在、磁盘是否已满。")
         .arg(st.lastTry, st.lastError, QDir::toNativeSeparators(s.folder));
 }
 

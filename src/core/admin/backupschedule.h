@@ -15,8 +15,9 @@
 //   holds an unexpired lease, and writes this till's name with a lease time;
 //   a till that dies mid-backup leaves a lease that expires by itself.
 // - PostgreSQL: a session advisory lock, held on the backup's own connection
-//   for the whole backup (released by the server if the till dies), and the
-//   row read and claimed under it with SELECT … FOR UPDATE.
+//   for the whole backup (released by the server if the till dies; another
+//   till waits for it up to 10 seconds, then leaves it), and the row read and
+//   claimed under it with SELECT … FOR UPDATE.
 // The work runs on a thread of its own with a connection of its own, never
 // on the screen's thread and never inside a sale's transaction.
 #include "admin/backup.h"
@@ -33,10 +34,10 @@ class QTimer;
 namespace backupschedule {
 
 struct Settings {
-    QString folder;       // empty: no scheduled backups
-    bool daily = false;   // at the first login of the day
-    int hours = 0;        // every N hours, 0: not by the hour
-    int keep = 7;         // how many scheduled backups to keep
+    QString folder;      // empty: no scheduled backups
+    bool daily = false;  // at the first login of the day
+    int hours = 0;       // every N hours, 0: not by the hour
+    int keep = 7;        // how many scheduled backups to keep
     bool enabled() const { return !folder.trimmed().isEmpty() && (daily || hours > 0); }
 };
 
@@ -77,7 +78,7 @@ struct Job {
     backup::Source source;
     Settings settings;
     QString shop;
-    QString holder;      // this till: host and process
+    QString holder;  // this till: host and process
     QDateTime now;
     Trigger trigger = Trigger::Timer;
 };

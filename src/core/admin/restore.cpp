@@ -18,10 +18,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace restore {
 
@@ -50,9 +51,20 @@ QList<QPair<QString, QStringList>> schemaColumns() {
         body.chop(1);
         const int pk = body.indexOf(QLatin1String(", PRIMARY KEY"));
         if (pk >= 0) body.truncate(pk);
+        // Commas inside a type (NUMERIC(19,4)) do not part columns.
         QStringList cols;
-        for (const QString& part : body.split(QLatin1Char(',')))
-            cols << part.trimmed().section(QLatin1Char(' '), 0, 0);
+        int depth = 0;
+        QString part;
+        for (const QChar c : body + QLatin1Char(',')) {
+            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char(')')) --depth;
+            if (c == QLatin1Char(',') && depth == 0) {
+                cols << part.trimmed().section(QLatin1Char(' '), 0, 0);
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
         out.append({table, cols});
     }
     return out;
@@ -62,14 +74,20 @@ QString sqliteLiveFile() { return QFileInfo(db::configFromSettings().sqliteFile)
 
 qint64 sizeOf(const QString& f) { return QFileInfo(f).exists() ? QFileInfo(f).size() : -1; }
 
-QString quoteIdent(const QString& s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
-QString quoteLiteral(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString quoteIdent(const QString& s) {
+    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+QString quoteLiteral(const QString& s) {
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 }  // namespace
 
 QString describe(const Summary& s) {
     if (s.sheets == 0) return QStringLiteral("备份中没有销售单。");
-    return QStringLiteral("备份中共有 %1 张销售单，最新的一张：%2（%3）。").arg(s.sheets).arg(s.newestSheet, s.newestDate);
+    return QStringLiteral("备份中共有 %1 张销售单，最新的一张：%2（%3）。")
+        .arg(s.sheets)
+        .arg(s.newestSheet, s.newestDate);
 }
 
 bool check(SideLink& link, Summary* summary, QString* error) {
@@ -185,11 +203,14 @@ QStringList holders(const QString& liveFile) {
         for (const QByteArray& line : locks.readAll().split('\n')) {
             const QList<QByteArray> w = line.simplified().split(' ');
             if (w.size() < 6 || w.at(1) == "->") continue;
+            // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 0 EOF": pid, device (hex) and inode.
             const qint64 pid = w.at(4).toLongLong();
             const QList<QByteArray> dev = w.at(5).split(':');
-            const QByteArray inode = dev.value(dev.size() - 1);
+            if (dev.size() != 3 || pid <= 0 || pid == self) continue;
             for (const auto& i : inodes)
-                if (pid != self && pid > 0 && inode == QByteArray::number(qulonglong(i.second))) pids.insert(pid);
+                if (dev[0].toUInt(nullptr, 16) == major(i.first) && dev[1].toUInt(nullptr, 16) == minor(i.first) &&
+                    dev[2] == QByteArray::number(qulonglong(i.second)))
+                    pids.insert(pid);
         }
     }
     QList<qint64> sorted(pids.begin(), pids.end());
@@ -197,7 +218,8 @@ QStringList holders(const QString& liveFile) {
     for (qint64 pid : sorted) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
-        names << (name.isEmpty() ? QStringLiteral("进程 %1").arg(pid) : QStringLiteral("进程 %1（%2）").arg(pid).arg(name));
+        names << (name.isEmpty() ? QStringLiteral("进程 %1").arg(pid)
+                                 : QStringLiteral("进程 %1（%2）").arg(pid).arg(name));
     }
     return names;
 }
@@ -270,7 +292,9 @@ bool switchSqlite(const Prepared& p, const QDateTime& now, QString* keptAs, QStr
     }
     QString why;
     if (!db::open(cfg, &why)) {
-        if (error) *error = (error->isEmpty() ? QString() : *error + QLatin1Char('\n')) + QStringLiteral("数据库无法打开：") + why;
+        if (error)
+            *error =
+                (error->isEmpty() ? QString() : *error + QLatin1Char('\n')) + QStringLiteral("数据库无法打开：") + why;
         return false;
     }
     return ok;
@@ -291,7 +315,8 @@ QStringList holdersPostgres() {
     for (int i = 0; i < r.size(); ++i) {
         QString who = QStringLiteral("会话 %1（用户 %2").arg(r.value(i, 0), r.value(i, 1));
         if (!r.value(i, 2).isEmpty()) who += QStringLiteral("，程序 ") + r.value(i, 2);
-        who += QStringLiteral("，地址 ") + (r.value(i, 3).isEmpty() ? QStringLiteral("本机") : r.value(i, 3)) + QStringLiteral("）");
+        who += QStringLiteral("，地址 ") + (r.value(i, 3).isEmpty() ? QStringLiteral("本机") : r.value(i, 3)) +
+               QStringLiteral("）");
         out << who;
     }
     return out;
@@ -314,13 +339,14 @@ bool restorePostgres(const backup::Source& source, const QString& dumpFile, cons
     if (program.isEmpty()) return fail(QStringLiteral("找不到 pg_restore（请安装 postgresql-client）"));
     if (!QFileInfo(dumpFile).isFile()) return fail(QStringLiteral("找不到备份文件：") + dumpFile);
     // The new database: the current name and the time, same encoding and order.
-    const db::Result loc = db::query(QStringLiteral(
-        "select datcollate, datctype from pg_database where datname=current_database()"));
+    const db::Result loc =
+        db::query(QStringLiteral("select datcollate, datctype from pg_database where datname=current_database()"));
     if (!loc.ok() || loc.isEmpty()) return fail(loc.error());
     QString name = source.config.name.left(40) + QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMdd_hhmmss"));
     QString why;
     for (int n = 2;; ++n) {
-        if (db::scalar(QStringLiteral("select count(*) from pg_database where datname=?"), {name}) == QLatin1String("0"))
+        if (db::scalar(QStringLiteral("select count(*) from pg_database where datname=?"), {name}) ==
+            QLatin1String("0"))
             break;
         name = source.config.name.left(40) + QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMdd_hhmmss")) +
                QLatin1Char('_') + QString::number(n);
@@ -339,9 +365,9 @@ bool restorePostgres(const backup::Source& source, const QString& dumpFile, cons
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), password);
     p.setProcessEnvironment(env);
-    p.start(program, {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                      QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
-                      QStringLiteral("--dbname=") + conn, dumpFile});
+    p.start(program, {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                      QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
+                      QStringLiteral("--no-password"), QStringLiteral("--dbname=") + conn, dumpFile});
     bool ok = p.waitForStarted(10000);
     if (ok) {
         p.closeWriteChannel();
@@ -350,7 +376,8 @@ bool restorePostgres(const backup::Source& source, const QString& dumpFile, cons
     if (!ok) {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         dropPostgres(name);
-        return fail(QStringLiteral("备份文件无法恢复：") + (err.isEmpty() ? p.errorString() : err.section(QLatin1Char('\n'), 0, 1)));
+        return fail(QStringLiteral("备份文件无法恢复：") +
+                    (err.isEmpty() ? p.errorString() : err.section(QLatin1Char('\n'), 0, 1)));
     }
     Summary s;
     {
@@ -379,6 +406,8 @@ bool switchPostgres(const QString& newName, QString* error) {
     machine::setValue(QStringLiteral("database/name"), newName);
     QString why;
     if (db::open(db::configFromSettings(), &why)) {
+        // A dump of a database that was itself left behind by a restore.
+        db::exec(QStringLiteral("delete from tolvane_set where name='restored_to'"));
         qCInfo(lcRestore).noquote() << "this machine now uses database" << newName << "instead of" << old;
         return true;
     }
@@ -393,9 +422,10 @@ bool switchPostgres(const QString& newName, QString* error) {
 QString movedNotice() {
     if (!db::isOpen() || db::engine() != db::Engine::PostgreSQL) return {};
     const QString to = db::scalar(QStringLiteral("select value from tolvane_set where name='restored_to'"));
-    if (to.isEmpty()) return {};
-    return QStringLiteral("本店的数据已经恢复到数据库“%1”，这台机器还在用旧的数据库“%2”。\n"
-                          "请把本机设置 tolvane.conf 中 [database] 的 name 改为 %1，然后重新启动本程序。")
+    if (to.isEmpty() || to == db::configFromSettings().name) return {};
+    return QStringLiteral(
+               "本店的数据已经恢复到数据库“%1”，这台机器还在用旧的数据库“%2”。\n"
+               "请把本机设置 tolvane.conf 中 [database] 的 name 改为 %1，然后重新启动本程序。")
         .arg(to, db::configFromSettings().name);
 }
 

@@ -3,9 +3,9 @@
 
 #include "admin/backup.h"
 
-#include <QFile>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <QFile>
 
 SideLink::~SideLink() { close(); }
 
@@ -35,7 +35,12 @@ bool SideLink::openPostgres(const db::Config& config, QString* error) {
     close();
     QString password;
     QString info = backup::connInfo(config, &password);
-    if (!password.isEmpty()) info += QStringLiteral(" password='") + QString(password).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'")) + QLatin1Char('\'');
+    if (!password.isEmpty())
+        info += QStringLiteral(" password='") +
+                QString(password)
+                    .replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                    .replace(QLatin1Char('\''), QStringLiteral("\\'")) +
+                QLatin1Char('\'');
     PGconn* c = PQconnectdb(info.toUtf8().constData());
     if (!c || PQstatus(c) != CONNECTION_OK) {
         if (error) *error = QString::fromUtf8(c ? PQerrorMessage(c) : "out of memory").trimmed();

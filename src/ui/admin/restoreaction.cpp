@@ -56,9 +56,10 @@ bool restoreSqlite(const QString& file, QWidget* parent) {
         msg::warn(failed(why), parent);
         return false;
     }
-    const QString question = QStringLiteral("备份文件：%1\n%2\n\n恢复后，现在的数据库另存为：%3\n是否用这个备份替换现在的数据库？")
-                                 .arg(QDir::toNativeSeparators(file), restore::describe(p.summary),
-                                      QDir::toNativeSeparators(restore::keptName(live, now)));
+    const QString question =
+        QStringLiteral("备份文件：%1\n%2\n\n恢复后，现在的数据库另存为：%3\n是否用这个备份替换现在的数据库？")
+            .arg(QDir::toNativeSeparators(file), restore::describe(p.summary),
+                 QDir::toNativeSeparators(restore::keptName(live, now)));
     if (msg::yesNo(question, parent) != msg::Answer::Yes) {
         restore::discard(p);
         return false;
@@ -89,16 +90,17 @@ bool restorePostgres(const QString& file, QWidget* parent) {
     bool ok;
     {
         Busy busy;
-        ok = restore::restorePostgres(backup::currentSource(), file, QDateTime::currentDateTime(), &name, &summary, &why);
+        ok = restore::restorePostgres(backup::currentSource(), file, QDateTime::currentDateTime(), &name, &summary,
+                                      &why);
     }
     if (!ok) {
         msg::warn(failed(why), parent);
         return false;
     }
-    const QString question =
-        QStringLiteral("备份已恢复到新的数据库“%1”。\n%2\n\n是否让本机改用这个数据库？"
-                       "（现在的数据库“%3”保留不动；其他收银机要把 [database] 的 name 也改为 %1。）")
-            .arg(name, restore::describe(summary), db::configFromSettings().name);
+    const QString question = QStringLiteral(
+                                 "备份已恢复到新的数据库“%1”。\n%2\n\n是否让本机改用这个数据库？"
+                                 "（现在的数据库“%3”保留不动；其他收银机要把 [database] 的 name 也改为 %1。）")
+                                 .arg(name, restore::describe(summary), db::configFromSettings().name);
     if (msg::yesNo(question, parent) != msg::Answer::Yes) {
         restore::dropPostgres(name);
         return false;
@@ -106,7 +108,8 @@ bool restorePostgres(const QString& file, QWidget* parent) {
     const QStringList others = restore::holdersPostgres();
     if (!others.isEmpty() || !closeWindows()) {
         restore::dropPostgres(name);
-        msg::warn(failed(others.isEmpty() ? QStringLiteral("请先关闭其他窗口。") : restore::refusedText(others)), parent);
+        msg::warn(failed(others.isEmpty() ? QStringLiteral("请先关闭其他窗口。") : restore::refusedText(others)),
+                  parent);
         return false;
     }
     if (!restore::switchPostgres(name, &why)) {
@@ -114,7 +117,8 @@ bool restorePostgres(const QString& file, QWidget* parent) {
         msg::warn(failed(why), parent);
         return false;
     }
-    msg::warn(QStringLiteral("数据恢复成功！\n本机现在使用数据库“%1”。\n其他收银机：把 tolvane.conf 中 [database] 的 name 改为 %1，再重新启动本程序。")
+    msg::warn(QStringLiteral("数据恢复成功！\n本机现在使用数据库“%1”。\n其他收银机：把 tolvane.conf 中 [database] 的 "
+                             "name 改为 %1，再重新启动本程序。")
                   .arg(name),
               parent);
     return true;
@@ -131,12 +135,13 @@ bool run(QWidget* parent) {
     const bool pg = db::engine() == db::Engine::PostgreSQL;
     QString file;
     if (!msg::openFile(QStringLiteral("数据恢复"),
-                       pg ? QStringLiteral("数据库备份 (*.dump);;所有文件 (*)") : QStringLiteral("数据库备份 (*.db);;所有文件 (*)"),
+                       pg ? QStringLiteral("数据库备份 (*.dump);;所有文件 (*)")
+                          : QStringLiteral("数据库备份 (*.db);;所有文件 (*)"),
                        &file, parent))
         return false;
     // Another program at work on the database: said before anything is done.
-    const QStringList others =
-        pg ? restore::holdersPostgres() : restore::holders(QFileInfo(db::configFromSettings().sqliteFile).absoluteFilePath());
+    const QStringList others = pg ? restore::holdersPostgres()
+                                  : restore::holders(QFileInfo(db::configFromSettings().sqliteFile).absoluteFilePath());
     if (!others.isEmpty()) {
         msg::warn(failed(restore::refusedText(others)), parent);
         return false;
