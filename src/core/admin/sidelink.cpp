@@ -34,7 +34,7 @@ bool SideLink::openSqlite(const QString& file, bool readOnly, QString* error) {
 bool SideLink::openPostgres(const db::Config& config, QString* error) {
     close();
     QString password;
-    QString info = backup::connInfo(config, &password);
+    QString info = backup::connInfo(config, &password) + QStringLiteral(" application_name='Tolvane'");
     if (!password.isEmpty())
         info += QStringLiteral(" password='") +
                 QString(password)

@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 
 namespace restoreaction {
 
@@ -47,10 +49,18 @@ bool restoreSqlite(const QString& file, QWidget* parent) {
     const QDateTime now = QDateTime::currentDateTime();
     restore::Prepared p;
     QString why;
-    bool ok;
+    bool ok = false;
     {
+        // Copying and checking a large file takes a while: on a thread of its
+        // own, the screen is repainted meanwhile.
         Busy busy;
-        ok = restore::prepareSqlite(file, live, &p, &why);
+        QEventLoop wait;
+        QThread* th = QThread::create([&] { ok = restore::prepareSqlite(file, live, &p, &why); });
+        QObject::connect(th, &QThread::finished, &wait, &QEventLoop::quit);
+        th->start();
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        th->wait();
+        delete th;
     }
     if (!ok) {
         msg::warn(failed(why), parent);
@@ -139,6 +149,8 @@ bool run(QWidget* parent) {
                           : QStringLiteral("数据库备份 (*.db);;所有文件 (*)"),
                        &file, parent))
         return false;
+    // Scheduled backups wait (their connection is not another program's).
+    SchedulePaused paused;
     // Another program at work on the database: said before anything is done.
     const QStringList others = pg ? restore::holdersPostgres()
                                   : restore::holders(QFileInfo(db::configFromSettings().sqliteFile).absoluteFilePath());
@@ -146,7 +158,6 @@ bool run(QWidget* parent) {
         msg::warn(failed(restore::refusedText(others)), parent);
         return false;
     }
-    SchedulePaused paused;
     return pg ? restorePostgres(file, parent) : restoreSqlite(file, parent);
 }
 
