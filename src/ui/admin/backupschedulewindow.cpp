@@ -53,8 +53,15 @@ Tform_zdbf::Tform_zdbf(QWidget* parent) : QWidget(parent) {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("备份文件夹"), folderRow);
     form->addRow(QString(), c_daily);
-    form->addRow(QStringLiteral("每隔"), edt_hours);
-    form->addRow(QStringLiteral("保留"), edt_keep);
+    // The numbers keep their own width on a wide window.
+    auto narrow = [](QWidget* box) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addStretch(1);
+        return row;
+    };
+    form->addRow(QStringLiteral("每隔"), narrow(edt_hours));
+    form->addRow(QStringLiteral("保留"), narrow(edt_keep));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(BitBtn1);
