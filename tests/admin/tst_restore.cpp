@@ -416,10 +416,15 @@ void tst_restore::killedRestoreLeavesOldOrNew() {
     TestDb tdb;
     START_TEST_DB(tdb);
     if (pgToolsMissing(tdb)) QSKIP("pg_dump is not installed");
-    // A database of some size, so that the copy takes a while.
+    // A database of some size, so that copying it takes a good part of a
+    // restore and the kills land there too (about 30 MB on SQLite).
     {
         db::Transaction tx;
         for (int i = 1; i <= 1500; ++i) QVERIFY(sale(sheetNo(i)));
+        const QString pad(50000, QLatin1Char('x'));
+        for (int i = 0; i < (tdb.isPostgres() ? 0 : 600); ++i)
+            QVERIFY(db::exec(QStringLiteral("insert into gys_info(gysno,gysmc) values(?,?)"),
+                             {QString::number(i), pad + QString::number(i)}));
         QVERIFY(tx.commit());
     }
     const QString folder = env.path(QStringLiteral("bk"));

@@ -254,8 +254,10 @@ bool replaceSqlite(const Prepared& p, const QString& liveFile, const QDateTime& 
         if (sizeOf(wal) > 0 || sizeOf(journal) > 0) return fail(QStringLiteral("现在的数据库仍有未写完的日志"));
         // The old database under a second name (the same file, nothing copied).
         QString kept = keptName(liveFile, now);
-        for (int n = 2; QFileInfo::exists(kept); ++n)
-            kept = keptName(liveFile, now).replace(QStringLiteral(".db"), QStringLiteral("-%1.db").arg(n));
+        for (int n = 2; QFileInfo::exists(kept); ++n) {
+            const QFileInfo first(keptName(liveFile, now));
+            kept = first.dir().filePath(first.completeBaseName() + QStringLiteral("-%1.").arg(n) + first.suffix());
+        }
         if (::link(QFile::encodeName(liveFile).constData(), QFile::encodeName(kept).constData()) != 0) {
             // A file system without hard links: a copy (nothing has the file
             // open now), written whole before it gets its name.
