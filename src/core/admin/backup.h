@@ -7,6 +7,8 @@
 // a temporary name beside the target and only then given the target's name,
 // so a failed backup leaves nothing behind and an existing file is never
 // overwritten.
+#include "db/db.h"
+
 #include <QString>
 
 namespace backup {
@@ -23,5 +25,31 @@ bool write(const QString& target, QString* error = nullptr);
 
 // The pg_dump program used (settings key "database/pg_dump", else on PATH).
 QString pgDumpProgram();
+
+// What a backup taken away from the screen's thread needs, read on that
+// thread (this machine's settings are read there only): the database this
+// machine uses, a SQLite file name made absolute, and the dump program.
+struct Source {
+    db::Config config;
+    QString pgDump;
+};
+Source currentSource();
+
+// Writes the same consistent snapshot as write() to `temp`, on a connection
+// of its own, so it may run on any thread: SQLite through VACUUM INTO on a
+// new connection to the database file (SQLite itself opens the file, so the
+// locks of the open connection are untouched), PostgreSQL through pg_dump.
+// The file is on the disk (flushed) when it returns true.
+bool snapshot(const Source& source, const QString& temp, QString* error = nullptr);
+
+// A libpq connection string for the configured server; a password given in
+// the options is handed back apart (it goes through the environment).
+QString connInfo(const db::Config& c, QString* password = nullptr);
+
+// A free name beside target for writing it ("target.part-…"), empty when
+// none can be found.
+QString tempBeside(const QString& target);
+// Flushes a written file, or a folder after a rename in it, to the disk.
+bool syncPath(const QString& path);
 
 }  // namespace backup

@@ -47,6 +47,9 @@ const char* const kTables[] = {
     "CREATE TABLE gys_info (gysno TXT, gysmc TXT)",
     // Settings of the whole store that replace built-in codes (stored hashed).
     "CREATE TABLE tolvane_set (name TXT NOT NULL PRIMARY KEY, value TXT)",
+    // What the scheduled backups did, and which till is taking one now.
+    "CREATE TABLE tolvane_backup (job TXT NOT NULL PRIMARY KEY, holder TXT, lease_until TXT, last_try TXT,"
+    " last_ok TXT, last_file TXT, last_error TXT)",
 };
 
 // What lookups and reports filter by: every lookup of the front desk that

@@ -1,9 +1,12 @@
 #include "admin/purgedialog.h"
 
+#include "admin/backupschedule.h"
 #include "admin/purge.h"
 #include "common/messages.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,7 +37,21 @@ TForm_del::TForm_del(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm_del::purge() {
+    // With a backup folder set for the shop, the sales are copied there first;
+    // without a good copy nothing is deleted.
+    Button1->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const backupschedule::Outcome saved = backupschedule::beforePurge();
+    QApplication::restoreOverrideCursor();
+    Button1->setEnabled(true);
+    if (saved.result == backupschedule::Result::Failed) {
+        msg::warn(QStringLiteral("日结失败！\n日结前的备份没有做成，销售数据没有删除：\n") + saved.error, this);
+        return;
+    }
+    const QString savedTo = saved.result == backupschedule::Result::Taken
+                                ? QStringLiteral("\n日结前的数据已备份到：") + QDir::toNativeSeparators(saved.file)
+                                : QString();
     QString why;
-    if (purge::salesBetween(dtp1->date(), dtp2->date(), &why)) msg::warn(QStringLiteral("日结完毕！"), this);
+    if (purge::salesBetween(dtp1->date(), dtp2->date(), &why)) msg::warn(QStringLiteral("日结完毕！") + savedTo, this);
     else msg::warn(QStringLiteral("日结失败！") + (why.isEmpty() ? QString() : QStringLiteral("\n") + why), this);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // 日结: deletes the front-desk sales of a date range (from a year ago to
 // today at first, both ends included), lines and sheets together or not at
-// all. Opened after the access code.
+// all. Opened after the access code. When the shop has a backup folder
+// (自动备份设置), a backup is taken there first and the message names it;
+// without that backup nothing is deleted.
 #include <QDialog>
 
 class QDateEdit;

@@ -209,7 +209,10 @@ bool Tform_main::startUp() {
     if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
     showMaximized();
     startClock();
-    if (session().loggedIn) startup::afterLogin();
+    if (session().loggedIn) {
+        startup::afterLogin();
+        screens::run(QStringLiteral("Tform_main::afterLogin"), this);
+    }
     return true;
 }
 
@@ -246,8 +249,10 @@ void Tform_main::applyUser() {
     } else {
         permissionPass(session().permissions);
     }
-    if (auto* a = findChild<QAction*>(QStringLiteral("N8")))
-        a->setVisible(id == QLatin1String(permissions::kAdministrator));
+    // 添加用户, 数据恢复 and 自动备份设置: the administrator's alone.
+    for (const char* name : {"N8", "N106", "N107"})
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
+            a->setVisible(id == QLatin1String(permissions::kAdministrator));
 }
 
 void Tform_main::startClock() {
@@ -281,6 +286,7 @@ void Tform_main::run(const QString& target) {
     if (target == QLatin1String("@background")) chooseBackground();
     else if (target == QLatin1String("@switchUser")) switchUser();
     else if (target == QLatin1String("@backup")) screens::run(QStringLiteral("Tform_main::backup"), this);
+    else if (target == QLatin1String("@restore")) screens::run(QStringLiteral("Tform_main::restore"), this);
     else if (target == QLatin1String("@kitchenPort")) checkKitchenPort();
     else if (target == QLatin1String("@help")) showHelp();
     else if (target == QLatin1String("@quit")) close();
@@ -400,9 +406,12 @@ void Tform_main::chooseBackground() {
 }
 
 void Tform_main::switchUser() {
-    showLogin();
     // A failed attempt or 退出 ends the program at the clock's next tick.
-    if (session().loggedIn == 0 && clockRunning()) desktop::endProgram();
+    if (!showLogin()) {
+        if (clockRunning()) desktop::endProgram();
+        return;
+    }
+    screens::run(QStringLiteral("Tform_main::afterLogin"), this);
 }
 
 void Tform_main::checkKitchenPort() {

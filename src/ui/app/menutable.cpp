@@ -13,6 +13,8 @@ const QList<Menu>& menus() {
             {"N14", "密码修改", "Tform_xg_mima", false},
             {"N15", "用户权限设置", "Tform_user_qx", false},
             {"N16", "数据备份", "@backup", false},
+            {"N106", "数据恢复", "@restore", false},
+            {"N107", "自动备份设置", "Tform_zdbf", false},
             {"N66", "日历", "TForm2", false},
             {"N18", "安装厨打控件", "@kitchenPort", false},
             {"N22", "帮助", "@help", false},

@@ -1,8 +1,10 @@
 #include "app/screens.h"
 #include "admin/backupaction.h"
+#include "admin/backupschedulewindow.h"
 #include "admin/passwordwindow.h"
 #include "admin/permissionwindow.h"
 #include "admin/purgedialog.h"
+#include "admin/restoreaction.h"
 #include "admin/sqlconsolewindow.h"
 #include "admin/userwindow.h"
 #include "app/logindialog.h"
@@ -173,6 +175,7 @@ void registerAll() {
     add("Tform_xg_mima", Kind::Window, [](QWidget* p) { return new Tform_xg_mima(p); });
     add("Tform_zxyj", Kind::Child, [](QWidget* p) { return Tform_zxyj::open(p); });
     add("TForm_del", Kind::Modal, [](QWidget* p) { return new TForm_del(p); });
+    add("Tform_zdbf", Kind::Child, [](QWidget* p) { return new Tform_zdbf(p); });
     add("TForm2", Kind::Child, [](QWidget* p) { return new TForm2(p); });
     add("Tform_xz", Kind::Modal, [](QWidget* p) {
         auto* w = new Tform_xz(p);
@@ -265,6 +268,11 @@ void registerAll() {
         return session().loggedIn == 1;
     });
     addAction("Tform_main::backup", [](QWidget* from) { return backupaction::run(from); });
+    addAction("Tform_main::restore", [](QWidget* from) { return restoreaction::run(from); });
+    addAction("Tform_main::afterLogin", [](QWidget* from) {
+        restoreaction::afterLogin(from);
+        return true;
+    });
     addAction("Tform_main::applyUser", [](QWidget*) {
         Tform_main* main = Tform_main::instance();
         if (main) main->applyUser();
