@@ -407,7 +407,8 @@ void tst_users::permissionsGroupedByMenu() {
     QVERIFY(w.DBGrid1->locate(QStringLiteral("userid"), QStringLiteral("2001")));
     QCOMPARE(w.DBGrid1->value(w.DBGrid1->currentRowIndex(), QStringLiteral("usermc")), QStringLiteral("小王"));
     // Every caption once per place in the menu; the menu titles are the
-    // tree's top level and hold exactly their menu's items.
+    // tree's top level and hold exactly their menu's items, but for the
+    // administrator's own (数据恢复, 自动备份设置), which no one is granted.
     QCOMPARE(w.entries().size(), 55);
     QCOMPARE(w.cb->topLevelItemCount(), int(menutable::menus().size()));
     for (int i = 0; i < menutable::menus().size(); ++i) {
@@ -415,7 +416,8 @@ void tst_users::permissionsGroupedByMenu() {
         QTreeWidgetItem* title = w.cb->topLevelItem(i);
         QCOMPARE(title->text(0), QString::fromUtf8(m.caption));
         QStringList items, shown;
-        for (const menutable::Item& it : m.items) items << QString::fromUtf8(it.caption);
+        for (const menutable::Item& it : m.items)
+            if (!it.administratorOnly) items << QString::fromUtf8(it.caption);
         for (int c = 0; c < title->childCount(); ++c) shown << title->child(c)->text(0);
         QCOMPARE(shown, items);
     }

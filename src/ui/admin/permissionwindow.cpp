@@ -18,7 +18,8 @@ QStringList Tform_user_qx::captions() {
     for (const menutable::Menu& m : menutable::menus()) out << QString::fromUtf8(m.caption);
     for (const menutable::Menu& m : menutable::menus())
         for (const menutable::Item& it : m.items)
-            if (QString::fromUtf8(it.caption) != QLatin1String("-")) out << QString::fromUtf8(it.caption);
+            if (QString::fromUtf8(it.caption) != QLatin1String("-") && !it.administratorOnly)
+                out << QString::fromUtf8(it.caption);
     return out;
 }
 
@@ -86,7 +87,8 @@ void Tform_user_qx::buildList() {
     for (const menutable::Menu& m : menutable::menus()) titles << entry(new QTreeWidgetItem(cb), m.caption);
     for (int i = 0; i < menutable::menus().size(); ++i)
         for (const menutable::Item& it : menutable::menus()[i].items)
-            if (QString::fromUtf8(it.caption) != QLatin1String("-")) entry(new QTreeWidgetItem(titles[i]), it.caption);
+            if (QString::fromUtf8(it.caption) != QLatin1String("-") && !it.administratorOnly)
+                entry(new QTreeWidgetItem(titles[i]), it.caption);
     cb->expandAll();
     connect(cb, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column == 0 && !syncing_) ticked(item);

@@ -250,9 +250,12 @@ void Tform_main::applyUser() {
         permissionPass(session().permissions);
     }
     // 添加用户, 数据恢复 and 自动备份设置: the administrator's alone.
-    for (const char* name : {"N8", "N106", "N107"})
-        if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
-            a->setVisible(id == QLatin1String(permissions::kAdministrator));
+    QStringList own{QStringLiteral("N8")};
+    for (const menutable::Menu& m : menutable::menus())
+        for (const menutable::Item& it : m.items)
+            if (it.administratorOnly) own << QString::fromLatin1(it.name);
+    for (const QString& name : own)
+        if (auto* a = findChild<QAction*>(name)) a->setVisible(id == QLatin1String(permissions::kAdministrator));
 }
 
 void Tform_main::startClock() {

@@ -11,6 +11,7 @@ struct Item {
     const char* caption;  // 菜品类别
     const char* target;   // TForm_splb, or @command
     bool hiddenAtStart;
+    bool administratorOnly = false;  // shown to 1001 alone, never granted
 };
 
 struct Menu {
