@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -106,7 +107,6 @@ Tform_pos* Tform_pos::instance() { return g_instance; }
 
 void Tform_pos::buildUi() {
     setWindowTitle(QStringLiteral("【前台营业】"));
-    resize(1024, 740);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -188,18 +188,6 @@ void Tform_pos::buildUi() {
     // The column titles do not follow the selected row: on the view's own
     // selection model every new current row repainted the whole title row.
     sg->horizontalHeader()->setSelectionModel(new QItemSelectionModel(model_, sg));
-    // A line added at the end repaints the new rows only: the view's own
-    // answer to a longer list is to lay out and repaint every row shown.
-    QObject::disconnect(sg->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), sg, SLOT(rowCountChanged(int,int)));
-    connect(sg->verticalHeader(), &QHeaderView::sectionCountChanged, sg, [this](int oldCount, int newCount) {
-        if (newCount < oldCount || oldCount == 0) {
-            QMetaObject::invokeMethod(sg, "rowCountChanged", Q_ARG(int, oldCount), Q_ARG(int, newCount));
-            return;
-        }
-        QMetaObject::invokeMethod(sg, "updateGeometries");
-        const int top = sg->rowViewportPosition(oldCount);
-        if (top >= 0) sg->viewport()->update(0, top, sg->viewport()->width(), sg->viewport()->height() - top);
-    });
     middle->addWidget(sg, 3);
 
     auto* side = new QVBoxLayout;
@@ -308,6 +296,11 @@ void Tform_pos::buildUi() {
     p_je->setGeometry(0, 60, 4 * 48 + 36, 100);
     p_je->setVisible(false);
     PanelCacheStyle::applyToTextBoxes(this);  // the entry box and the total change on every ring-up
+
+    // The whole of the screen it opens on: the pads keep their cells, the
+    // order grid takes the room that is left (its columns follow its width).
+    if (QScreen* on = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        setGeometry(on->availableGeometry());
 
     // Tab order: the grid is reached from the entry box by backward tabbing;
     // forward tabbing lands on the read-only boxes, which hand the focus back.
