@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-wqy-microhei qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(googletest libbenchmark-dev postgresql socat python3 python3-xlrd xvfb)
+  PACKAGES+=(googletest libbenchmark-dev postgresql socat python3 python3-xlrd xvfb libxtst-dev libxdamage-dev)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do
