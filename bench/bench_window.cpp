@@ -115,6 +115,8 @@ Figures offscreen(int lines, int runs) {
 class Display {
 public:
     bool open() {
+        // A window that went away with the program is no reason to stop.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         dpy_ = XOpenDisplay(nullptr);
         if (!dpy_) return false;
         int major = 0, minor = 0, ev = 0, err = 0;

@@ -188,6 +188,23 @@ void Tform_pos::buildUi() {
     // The column titles do not follow the selected row: on the view's own
     // selection model every new current row repainted the whole title row.
     sg->horizontalHeader()->setSelectionModel(new QItemSelectionModel(model_, sg));
+    // Lines added at the end: the view's own answer is to lay out and repaint
+    // every row shown, later. Here refreshGrid() brings the scroll range up
+    // to date, scrolls, and repaints the new rows where they then are; the
+    // rows above move with the scroll as drawn. That needs the grid to scroll
+    // by pixels: scrolled by rows, a longer range moves the rows shown at the
+    // bottom (a part row there) without any scroll that would move them on
+    // the screen too, and the rows drawn before stay where they were.
+    sg->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QObject::disconnect(sg->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), sg,
+                        SLOT(rowCountChanged(int,int)));
+    connect(sg->verticalHeader(), &QHeaderView::sectionCountChanged, sg, [this](int oldCount, int newCount) {
+        if (newCount > oldCount && oldCount > 0 && refreshing_) {
+            addedFrom_ = addedFrom_ < 0 ? oldCount : std::min(addedFrom_, oldCount);
+            return;
+        }
+        QMetaObject::invokeMethod(sg, "rowCountChanged", Q_ARG(int, oldCount), Q_ARG(int, newCount));
+    });
     middle->addWidget(sg, 3);
 
     auto* side = new QVBoxLayout;
@@ -408,10 +425,18 @@ void Tform_pos::sheetChanged() { refreshGrid(); }
 
 void Tform_pos::refreshGrid() {
     refreshing_ = true;
+    addedFrom_ = -1;
     model_->refresh();
+    if (addedFrom_ >= 0) QMetaObject::invokeMethod(sg, "updateGeometries");
     const QModelIndex at = model_->index(sheet_.current(), sheet_.currentColumn());
     sg->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     sg->scrollTo(at);
+    if (addedFrom_ >= 0) {
+        QWidget* vp = sg->viewport();
+        const int top = std::max(0, sg->rowViewportPosition(addedFrom_));
+        if (top < vp->height()) vp->update(0, top, vp->width(), vp->height() - top);
+        addedFrom_ = -1;
+    }
     refreshing_ = false;
 }
 

@@ -201,5 +201,6 @@ private:
     int cpRow_ = 1;
     QString lastPicked_;
     bool refreshing_ = false;
+    int addedFrom_ = -1;  // first row added at the end while refreshing, not laid out yet
     bool hiddenForLogin_ = false;
 };
