@@ -212,6 +212,12 @@ public:
                 if (e.type == damageEvent_ + XDamageNotify) {
                     last = seen;
                     any = true;
+                    if (trace) {
+                        const auto* d = reinterpret_cast<XDamageNotifyEvent*>(&e);
+                        std::fprintf(stderr, "  %.3f ms: %dx%d+%d+%d\n",
+                                     std::chrono::duration<double, std::milli>(seen - start).count(), d->area.width,
+                                     d->area.height, d->area.x, d->area.y);
+                    }
                 }
             }
         }
@@ -242,6 +248,9 @@ private:
         return out;
     }
     ::Display* dpy_ = nullptr;
+public:
+    bool trace = false;  // TOLVANE_BENCH_TRACE: each ring-up's painted rectangles on stderr
+private:
     int damageEvent_ = 0;
     Damage damage_ = 0;
 };
@@ -323,9 +332,11 @@ std::vector<RealRun> realWindow(const QString& program, const QList<int>& sizes,
         for (int r = 0; r < runs; ++r) {
             x.type(dishNo((n++ * 13) % kDishes));
             x.settle(40);
+            x.trace = qEnvironmentVariableIsSet("TOLVANE_BENCH_TRACE") && r < 3;
             const auto t0 = Clock::now();
             x.key(XK_Return);
             const auto t1 = x.settle(60);
+            x.trace = false;
             us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             // Off again: into the grid, Delete, back to the entry box.
             x.key(XK_ISO_Left_Tab, XK_Shift_L);
