@@ -199,7 +199,7 @@ void Tform_pos::buildUi() {
     QObject::disconnect(sg->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), sg,
                         SLOT(rowCountChanged(int,int)));
     connect(sg->verticalHeader(), &QHeaderView::sectionCountChanged, sg, [this](int oldCount, int newCount) {
-        if (newCount > oldCount && oldCount > 0 && refreshing_) {
+        if (newCount > oldCount && oldCount > 0 && refreshing_ && sg->isVisible()) {
             addedFrom_ = addedFrom_ < 0 ? oldCount : std::min(addedFrom_, oldCount);
             return;
         }
