@@ -56,8 +56,7 @@ bool makeMenu() {
         const QString spno = dishNo(i);
         db::exec(QStringLiteral("insert into spxx_info(spno,spmc,sj,jj,lbno,tiaoma,tc) values(?,?,?,?,?,?,?)"),
                  {spno, QStringLiteral("菜品%1号").arg(i), QString::number(10 + i % 50) + ".5", "4",
-                  QString::number(i % kCategories + 1), QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
-                  "0"});
+                  QString::number(i % kCategories + 1), QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')), "0"});
         if (i % 10 == 0) {
             db::exec(QStringLiteral("insert into tjd_pos(sheetno,spno,sptj,ksdate,jsdate) values(?,?,?,?,?)"),
                      {"D0001", spno, "9", today, later});
@@ -114,6 +113,8 @@ Figures offscreen(int lines, int runs) {
 
 class Display {
 public:
+    bool trace = false;  // TOLVANE_BENCH_TRACE: each ring-up's painted rectangles on stderr
+
     bool open() {
         // A window that went away with the program is no reason to stop.
         XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
@@ -248,9 +249,6 @@ private:
         return out;
     }
     ::Display* dpy_ = nullptr;
-public:
-    bool trace = false;  // TOLVANE_BENCH_TRACE: each ring-up's painted rectangles on stderr
-private:
     int damageEvent_ = 0;
     Damage damage_ = 0;
 };
@@ -382,13 +380,12 @@ int main(int argc, char** argv) {
     const std::vector<RealRun> real = realWindow(program, sizes, runs);
 
     std::printf("Ring-up on the cashier screen, Enter to the frame that shows it (ms, %d ring-ups each)\n", runs);
-    std::printf("%-14s %12s %12s   %12s %12s\n", "sheet", "window p50", "window p99", "offscreen p50",
-                "offscreen p99");
+    std::printf("%-14s %12s %12s   %12s %12s\n", "sheet", "window p50", "window p99", "offscreen p50", "offscreen p99");
     for (int s = 0; s < sizes.size(); ++s) {
         const RealRun& r = real[size_t(s)];
         std::printf("%-14s %12s %12s   %12s %12s\n", qPrintable(QStringLiteral("%1 lines").arg(sizes[s])),
-                    qPrintable(cell(r.figures.p50)), qPrintable(cell(r.figures.p99)), qPrintable(cell(off[size_t(s)].p50)),
-                    qPrintable(cell(off[size_t(s)].p99)));
+                    qPrintable(cell(r.figures.p50)), qPrintable(cell(r.figures.p99)),
+                    qPrintable(cell(off[size_t(s)].p50)), qPrintable(cell(off[size_t(s)].p99)));
     }
     if (!real.empty() && !real[0].error.isEmpty()) {
         std::printf("real window: %s\n", qPrintable(real[0].error));

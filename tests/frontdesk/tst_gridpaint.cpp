@@ -116,9 +116,8 @@ void tst_gridpaint::gridShowsTheSheet_data() {
     for (int lines : {20, 200, 400}) {
         for (const char* action : {"ring up", "up and down", "page and wheel", "delete", "reprice", "recall"}) {
             const QByteArray name = QByteArray::number(lines) + " lines, " + action;
-            testdb::addRows(
-                [&](const QByteArray& tag) { QTest::newRow(tag) << lines << QString::fromLatin1(action); },
-                name.constData());
+            testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << lines << QString::fromLatin1(action); },
+                            name.constData());
         }
     }
 }
@@ -234,7 +233,8 @@ void tst_gridpaint::gridShowsTheSheet() {
             return true;
         }())
             ++y;
-        const QString where = QDir::temp().filePath(QStringLiteral("tst_gridpaint-%1").arg(QCoreApplication::applicationPid()));
+        const QString where =
+            QDir::temp().filePath(QStringLiteral("tst_gridpaint-%1").arg(QCoreApplication::applicationPid()));
         shown.save(where + QStringLiteral("-shown.png"));
         expected.save(where + QStringLiteral("-expected.png"));
         QFAIL(qPrintable(QStringLiteral("the grid differs from a fresh one from pixel row %1 (row %2 of the view); "
