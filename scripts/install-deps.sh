@@ -14,7 +14,7 @@ if [ "${1:-}" = "--package" ]; then
   PACKAGES+=(lintian strace xvfb xauth file)
 fi
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(libbenchmark-dev postgresql socat python3 python3-xlrd xvfb)
+  PACKAGES+=(libbenchmark-dev postgresql socat python3 python3-xlrd xvfb libxtst-dev libxdamage-dev)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do

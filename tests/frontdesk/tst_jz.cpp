@@ -175,6 +175,8 @@ private slots:
     void gridRefundWithoutDialog();
     void deadPrintersHoldNobody_data();
     void deadPrintersHoldNobody();
+    void gridPlusNotHeldByADeadPrinter_data() { testdb::addRows(); }
+    void gridPlusNotHeldByADeadPrinter();
 };
 
 // ---- Arithmetic without widgets ---------------------------------------------
@@ -863,7 +865,7 @@ void tst_jz::deadPrintersHoldNobody_data() {
 // The receipt printer never answers and the kitchen printer takes nothing:
 // "+" still records, empties the cashier screen and closes at once; the
 // drawer, the receipts and the kitchen ticket are reported afterwards, and the
-// grid's "+" is free again once they are done.
+// grid's "+" is free at once.
 void tst_jz::deadPrintersHoldNobody() {
     QFETCH(bool, fromGrid);
     TestEnv env;
@@ -901,8 +903,9 @@ void tst_jz::deadPrintersHoldNobody() {
     QVERIFY(!pos->sheet().hasLines());
     QCOMPARE(scalar("select count(*) from pos_payflow"), QStringLiteral("1"));
     QVERIFY(env.messages.shown.isEmpty());
-    // From the grid the receipt is still to be printed: the grid's "+" waits.
-    QCOMPARE(printing::receiptPending(), fromGrid);
+    // The receipts are with the print queue: nothing is pending, so the
+    // grid's "+" is free at once (the printer's time-outs hold no key).
+    QVERIFY(!printing::receiptPending());
 
     drain();
     QVERIFY(!printing::receiptPending());
@@ -922,6 +925,59 @@ void tst_jz::deadPrintersHoldNobody() {
     // What failed can be printed again: the work files are there.
     QVERIFY(readFile(env.path("printsheet.txt")).contains(gbk::encode(QStringLiteral("宫保鸡丁"))));
     QVERIFY(readFile(env.path("cd.txt")).contains(gbk::encode(QStringLiteral("宫保鸡丁"))));
+}
+
+// A sale checked out from the order grid leaves its receipts with a receipt
+// printer that never accepts; the next sheet's "+" in the grid opens 结账
+// while that printer is still holding them, long before it gives up.
+void tst_jz::gridPlusNotHeldByADeadPrinter() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    menuForCheckout();
+    Printers printers(env);
+    NeverAcceptingPrinter receipt;
+    QVERIFY(receipt.ok());
+    devices::setReceiptTarget(receipt.target());
+    auto pos = openPos();
+    QTableView* grid = orderGrid(pos.get());
+    ringUp(pos.get(), "201");
+    QTest::keyClick(entry(pos.get()), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(grid->hasFocus());
+    QVERIFY(withCheckout(
+        pos.get(),
+        [&](Tform_jz* jz) {
+            type(jz->edt_sk, "20");
+            keypadPlus(jz->edt_sk);
+            QVERIFY(jz->completed());
+            QTest::keyClick(jz->edt_zl, Qt::Key_Space);
+        },
+        [&] { QTest::keyClick(grid, '+'); }));
+    QCOMPARE(scalar("select count(*) from pos_payflow"), QStringLiteral("1"));
+
+    ringUp(pos.get(), "202");
+    pos->activateWindow();  // back from 结账
+    QTRY_VERIFY(pos->isActiveWindow());
+    QTest::keyClick(entry(pos.get()), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(grid->hasFocus());
+    bool shown = false;
+    bool printerStillBusy = false;
+    modal::whenShown(
+        [&](QWidget* w) {
+            auto* jz = qobject_cast<Tform_jz*>(w);
+            if (!jz) return;
+            shown = true;
+            printerStillBusy = !printing::waitForPrinters(0);
+            QCOMPARE(jz->edt_zje->text(), QStringLiteral("57.3"));
+            jz->reject();
+        },
+        devices::kPrinterTimeoutMs);
+    QTest::keyClick(grid, '+');
+    QTRY_VERIFY_WITH_TIMEOUT(shown, devices::kPrinterTimeoutMs);
+    // The earlier sale's drawer and receipts were still waiting on the printer.
+    QVERIFY(printerStillBusy);
+    QVERIFY(pos->sheet().hasLines());  // Esc in 结账 keeps the sheet
+    drain();
 }
 
 QTEST_MAIN(tst_jz)

@@ -15,6 +15,7 @@ struct DishCell {
     QString number;  // trimmed dish number
     QString name;    // trimmed name, cut to 20 bytes
     QString price;   // trimmed price, ".00" appended when it has no "."
+    bool operator==(const DishCell&) const = default;
 };
 DishCell dishCell(const QString& spno, const QString& spmc, const QString& sj);
 

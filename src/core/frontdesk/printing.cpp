@@ -67,11 +67,12 @@ void queueReceipt(const QString& target, const QByteArray& bytes, bool clearsPen
         queue(devices::PrintKind::Receipt, target, {bytes});
         return;
     }
+    // The receipt file has been read: the next sale may write it again, so
+    // nothing is pending any more while the printer takes its time (a dead
+    // printer holds its job for the printer time-out, and never a key).
     ++g_receiptPrints;
-    queue(devices::PrintKind::Receipt, target, {bytes}, true, [](const devices::PrintOutcome&) {
-        setReceiptPending(false);
-        --g_receiptPrints;
-    });
+    setReceiptPending(false);
+    queue(devices::PrintKind::Receipt, target, {bytes}, true, [](const devices::PrintOutcome&) { --g_receiptPrints; });
 }
 
 // The text up to one character after its "." (a cut, not a rounding).

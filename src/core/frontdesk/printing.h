@@ -72,7 +72,7 @@ bool ComposeKitchenTicket(const orderline::Lines& lines, const QString& table, c
 // queue (PrintQueue::failed); the work files stay, so it can be printed again.
 
 // Sends "printsheet.txt" up to its end line to the receipt printer; the
-// receipt-print-pending flag is cleared once it is done (printed or failed).
+// receipt-print-pending flag is cleared once the file is read and queued.
 // A missing file prints nothing and clears the flag at once.
 void PrintReceiptFile();
 // The same to a given receipt target.
@@ -101,8 +101,9 @@ bool waitForPrinters(int timeoutMs);
 bool printingOff();
 
 // The receipt-print-pending flag: set by checkout when a sale is completed,
-// cleared when a receipt given by PrintReceiptFile is done (on the print
-// queue's thread).
+// cleared when PrintReceiptFile has read the receipt file and given it to the
+// print queue (the printing itself goes on in the background and holds
+// nothing).
 bool receiptPending();
 void setReceiptPending(bool pending);
 

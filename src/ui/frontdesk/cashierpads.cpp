@@ -70,6 +70,20 @@ void Tform_pos::FillDishPad() {
         }
     }
     const int n = r.size();
+    // The pad's cells as the catalogue gives them now. Typing a dish number
+    // passes through its category's number, which fills the pad again on
+    // every entry: when the cells are the ones shown, only the selection of
+    // row 1 is redone, without making the pad's items anew.
+    QList<padtext::DishCell> cells;
+    cells.reserve(n);
+    for (int k = 0; k < n; ++k) cells.append(padtext::dishCell(r.value(k, "spno"), r.value(k, "spmc"), r.value(k, "sj")));
+    if (haveCategory && lbno == cpCategory_ && cells == cpCells_ && sg_cp->rowCount() == n / 5 + 2) {
+        setDishPadRow(1);
+        cpDelegate_->selected = cpSel_;
+        return;
+    }
+    cpCategory_ = haveCategory ? lbno : QString();
+    cpCells_ = cells;
     sg_cp->clearContents();
     sg_cp->setRowCount(n / 5 + 2);
     sg_cp->setColumnCount(6);
@@ -81,8 +95,7 @@ void Tform_pos::FillDishPad() {
     sg_cp->setRowHeight(0, 0);
     QString previous;
     for (int k = 0; k < n; ++k) {
-        const padtext::DishCell cell =
-            padtext::dishCell(r.value(k, "spno"), r.value(k, "spmc"), r.value(k, "sj"));
+        const padtext::DishCell& cell = cells[k];
         if (k > 0 && cell.text == previous) continue;  // one cell per dish
         previous = cell.text;
         auto* item = new QTableWidgetItem(cell.text);

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -106,7 +107,6 @@ Tform_pos* Tform_pos::instance() { return g_instance; }
 
 void Tform_pos::buildUi() {
     setWindowTitle(QStringLiteral("【前台营业】"));
-    resize(1024, 740);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -188,17 +188,22 @@ void Tform_pos::buildUi() {
     // The column titles do not follow the selected row: on the view's own
     // selection model every new current row repainted the whole title row.
     sg->horizontalHeader()->setSelectionModel(new QItemSelectionModel(model_, sg));
-    // A line added at the end repaints the new rows only: the view's own
-    // answer to a longer list is to lay out and repaint every row shown.
-    QObject::disconnect(sg->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), sg, SLOT(rowCountChanged(int,int)));
+    // Lines added at the end: the view's own answer is to lay out and repaint
+    // every row shown, later. Here refreshGrid() brings the scroll range up
+    // to date, scrolls, and repaints the new rows where they then are; the
+    // rows above move with the scroll as drawn. That needs the grid to scroll
+    // by pixels: scrolled by rows, a longer range moves the rows shown at the
+    // bottom (a part row there) without any scroll that would move them on
+    // the screen too, and the rows drawn before stay where they were.
+    sg->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QObject::disconnect(sg->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), sg,
+                        SLOT(rowCountChanged(int,int)));
     connect(sg->verticalHeader(), &QHeaderView::sectionCountChanged, sg, [this](int oldCount, int newCount) {
-        if (newCount < oldCount || oldCount == 0) {
-            QMetaObject::invokeMethod(sg, "rowCountChanged", Q_ARG(int, oldCount), Q_ARG(int, newCount));
+        if (newCount > oldCount && oldCount > 0 && refreshing_ && sg->isVisible()) {
+            addedFrom_ = addedFrom_ < 0 ? oldCount : std::min(addedFrom_, oldCount);
             return;
         }
-        QMetaObject::invokeMethod(sg, "updateGeometries");
-        const int top = sg->rowViewportPosition(oldCount);
-        if (top >= 0) sg->viewport()->update(0, top, sg->viewport()->width(), sg->viewport()->height() - top);
+        QMetaObject::invokeMethod(sg, "rowCountChanged", Q_ARG(int, oldCount), Q_ARG(int, newCount));
     });
     middle->addWidget(sg, 3);
 
@@ -309,6 +314,11 @@ void Tform_pos::buildUi() {
     p_je->setVisible(false);
     PanelCacheStyle::applyToTextBoxes(this);  // the entry box and the total change on every ring-up
 
+    // The whole of the screen it opens on: the pads keep their cells, the
+    // order grid takes the room that is left (its columns follow its width).
+    if (QScreen* on = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        setGeometry(on->availableGeometry());
+
     // Tab order: the grid is reached from the entry box by backward tabbing;
     // forward tabbing lands on the read-only boxes, which hand the focus back.
     setTabOrder(sg, edt_cpno);
@@ -415,10 +425,18 @@ void Tform_pos::sheetChanged() { refreshGrid(); }
 
 void Tform_pos::refreshGrid() {
     refreshing_ = true;
+    addedFrom_ = -1;
     model_->refresh();
+    if (addedFrom_ >= 0) QMetaObject::invokeMethod(sg, "updateGeometries");
     const QModelIndex at = model_->index(sheet_.current(), sheet_.currentColumn());
     sg->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     sg->scrollTo(at);
+    if (addedFrom_ >= 0) {
+        QWidget* vp = sg->viewport();
+        const int top = std::max(0, sg->rowViewportPosition(addedFrom_));
+        if (top < vp->height()) vp->update(0, top, vp->width(), vp->height() - top);
+        addedFrom_ = -1;
+    }
     refreshing_ = false;
 }
 

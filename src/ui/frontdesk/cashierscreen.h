@@ -18,6 +18,7 @@
 // focus), cashiercommands.cpp (what opens other windows, through the screen
 // registry app/screens.h).
 #include "frontdesk/ordersheet.h"
+#include "frontdesk/padtext.h"
 #include "frontdesk/possettings.h"
 #include "frontdesk/printing.h"
 #include "frontdesk/sale.h"
@@ -200,6 +201,9 @@ private:
     QPoint cpSel_{-1, -1};
     int cpRow_ = 1;
     QString lastPicked_;
+    QString cpCategory_;                 // the category whose dishes the dish pad shows
+    QList<padtext::DishCell> cpCells_;   // and their cells, as last filled
     bool refreshing_ = false;
+    int addedFrom_ = -1;  // first row added at the end while refreshing, not laid out yet
     bool hiddenForLogin_ = false;
 };

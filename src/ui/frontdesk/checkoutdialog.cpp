@@ -511,10 +511,9 @@ void Tform_jz::checkout(Tform_pos* pos) {
             delete d;
         }
     }
-    // No background print follows a checkout from here: unless the receipt of
-    // an earlier grid checkout is still being printed, nothing is pending, so
-    // the grid's "+" stays usable.
-    if (completed && printing::receiptPrintsQueued() == 0) printing::setReceiptPending(false);
+    // No background print follows a checkout from here: nothing is pending,
+    // so the grid's "+" stays usable.
+    if (completed) printing::setReceiptPending(false);
 }
 
 void Tform_jz::checkoutFromGrid(Tform_pos* pos) {
