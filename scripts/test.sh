@@ -9,7 +9,17 @@ build="$here/build-tests"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-"$here/scripts/with-postgres.sh" ctest --output-on-failure -j"$(nproc)" --timeout 900
+status=0
+"$here/scripts/with-postgres.sh" ctest --output-on-failure -j"$(nproc)" --timeout 900 || status=$?
+# Every test that skipped is named, whether the run passed or not.
+skips=$(grep -E '^SKIP   : ' Testing/Temporary/LastTest.log || true)
+if [ -n "$skips" ]; then
+  echo "Skipped tests ($(printf '%s\n' "$skips" | wc -l)):"
+  printf '%s\n' "$skips" | sed -e 's/^SKIP   : /  /'
+else
+  echo "Skipped tests: none"
+fi
+[ "$status" -eq 0 ] || exit "$status"
 # The database tests must really have run on PostgreSQL.
 pg_rows=$(grep -c -E '^PASS   : .*\((postgresql|postgresql:[^)]*)\)' Testing/Temporary/LastTest.log || true)
 echo "PostgreSQL test rows passed: $pg_rows"
