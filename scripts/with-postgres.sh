@@ -26,5 +26,8 @@ stop() {
 trap stop EXIT
 export TOLVANE_TEST_PG="host=$tmp port=$port user=postgres"
 export TOLVANE_REQUIRE_PG=1
+# Everything the test command installs (socat, pg_dump, python3-xlrd, …) is
+# then required too: a test that misses it fails instead of skipping.
+export TOLVANE_REQUIRE_ALL=1
 echo "PostgreSQL test server: $TOLVANE_TEST_PG"
 "$@"

@@ -112,9 +112,10 @@ void tst_backup::backupDuringSale() {
     TestEnv env;
     TestDb tdb;
     START_TEST_DB(tdb);
-    if (tdb.isPostgres() && (QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty() ||
-                             QStandardPaths::findExecutable(QStringLiteral("pg_restore")).isEmpty()))
-        QSKIP("pg_dump is not installed");
+    if (tdb.isPostgres())
+        REQUIRE_INSTALLED(!testenv::program(QStringLiteral("pg_dump")).isEmpty() &&
+                              !testenv::program(QStringLiteral("pg_restore")).isEmpty(),
+                          "pg_dump and pg_restore");
     Tform_main w;
     const QString sheet = QStringLiteral("8826121300001");
     {
@@ -152,8 +153,7 @@ void tst_backup::existingFileIsKept() {
     TestEnv env;
     TestDb tdb;
     START_TEST_DB(tdb);
-    if (tdb.isPostgres() && QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty())
-        QSKIP("pg_dump is not installed");
+    if (tdb.isPostgres()) REQUIRE_INSTALLED(!testenv::program(QStringLiteral("pg_dump")).isEmpty(), "pg_dump");
     Tform_main w;
     const QString suffix = tdb.isPostgres() ? QStringLiteral(".dump") : QStringLiteral(".db");
     const QString target = env.path(QStringLiteral("old") + suffix);

@@ -297,9 +297,9 @@ void tst_everydayuse::qtsOwnButtonsFollowTheLocale() {
     QFETCH(QLocale, locale);
     QFETCH(QString, cancel);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm"))) QSKIP("Qt's translations are not installed");
-    if (locale.language() == QLocale::German && !QFile::exists(folder + QStringLiteral("/qtbase_de.qm")))
-        QSKIP("Qt's German translation is not installed");
+    REQUIRE_INSTALLED(QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")), "Qt's translations (qt6-translations-l10n)");
+    if (locale.language() == QLocale::German)
+        REQUIRE_INSTALLED(QFile::exists(folder + QStringLiteral("/qtbase_de.qm")), "Qt's German translation (qt6-translations-l10n)");
     QTranslator* t = qttranslations::install(qApp, locale);
     QVERIFY(t);
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

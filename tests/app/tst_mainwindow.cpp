@@ -284,7 +284,7 @@ void tst_mainwindow::databaseThatCannotOpenShowsNoLogin() {
     }
     Tform_main w;
     bool loginShown = false;
-    modal::whenShown([&](QWidget* d) {
+    modal::ifShown([&](QWidget* d) {
         loginShown = true;
         d->close();
     }, 300);
@@ -443,7 +443,8 @@ void tst_mainwindow::helpBackgroundAndKitchenPort() {
     env.messages.clear();
     w.run(QStringLiteral("@kitchenPort"));
     QVERIFY(env.messages.last().contains(QStringLiteral("无法打开")));
-    if (!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) {
+    REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
+    {
         QProcess socat;
         const QString a = env.path(QStringLiteral("ttyA")), b = env.path(QStringLiteral("ttyB"));
         socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,

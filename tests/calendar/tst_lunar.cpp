@@ -97,6 +97,8 @@ private slots:
 
     void termMoments_data();
     void termMoments();
+    void publishedTermDates_data();
+    void publishedTermDates();
     void ganzhiChangesOnTermDays();
     void ganzhiOnSpringDay_data();
     void ganzhiOnSpringDay();
@@ -353,6 +355,84 @@ void TestLunar::termMoments()
     QVERIFY(lunar::termOfDate(expected.date.addDays(-1)) != k);
     QVERIFY(lunar::termOfDate(expected.date.addDays(1)) != k);
     QCOMPARE(lunar::termName(k), QString::fromUtf8(kTermNames[k]));
+}
+
+// Term days as the almanacs publish them (Beijing time), written out here
+// rather than computed: a wrong constant in the term table or the base moment
+// moves some of them. The terms computed close to midnight are the sharpest
+// rows (2024 小暑 a few minutes before it, 2025 大寒 two hours after it).
+void TestLunar::publishedTermDates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("2020 立春") << "立春" << QDate(2020, 2, 4);
+    QTest::newRow("2020 夏至") << "夏至" << QDate(2020, 6, 21);
+    QTest::newRow("2020 冬至") << "冬至" << QDate(2020, 12, 21);
+    QTest::newRow("2021 立春") << "立春" << QDate(2021, 2, 3);
+    QTest::newRow("2021 冬至") << "冬至" << QDate(2021, 12, 21);
+    QTest::newRow("2022 清明") << "清明" << QDate(2022, 4, 5);
+    QTest::newRow("2022 夏至") << "夏至" << QDate(2022, 6, 21);
+    QTest::newRow("2022 冬至") << "冬至" << QDate(2022, 12, 22);
+    QTest::newRow("2023 立春") << "立春" << QDate(2023, 2, 4);
+    QTest::newRow("2023 清明") << "清明" << QDate(2023, 4, 5);
+    QTest::newRow("2023 冬至") << "冬至" << QDate(2023, 12, 22);
+    QTest::newRow("2024 小寒") << "小寒" << QDate(2024, 1, 6);
+    QTest::newRow("2024 大寒") << "大寒" << QDate(2024, 1, 20);
+    QTest::newRow("2024 立春") << "立春" << QDate(2024, 2, 4);
+    QTest::newRow("2024 惊蛰") << "惊蛰" << QDate(2024, 3, 5);
+    QTest::newRow("2024 春分") << "春分" << QDate(2024, 3, 20);
+    QTest::newRow("2024 清明") << "清明" << QDate(2024, 4, 4);
+    QTest::newRow("2024 谷雨") << "谷雨" << QDate(2024, 4, 19);
+    QTest::newRow("2024 立夏") << "立夏" << QDate(2024, 5, 5);
+    QTest::newRow("2024 小满") << "小满" << QDate(2024, 5, 20);
+    QTest::newRow("2024 芒种") << "芒种" << QDate(2024, 6, 5);
+    QTest::newRow("2024 夏至") << "夏至" << QDate(2024, 6, 21);
+    QTest::newRow("2024 小暑") << "小暑" << QDate(2024, 7, 6);
+    QTest::newRow("2024 大暑") << "大暑" << QDate(2024, 7, 22);
+    QTest::newRow("2024 立秋") << "立秋" << QDate(2024, 8, 7);
+    QTest::newRow("2024 白露") << "白露" << QDate(2024, 9, 7);
+    QTest::newRow("2024 秋分") << "秋分" << QDate(2024, 9, 22);
+    QTest::newRow("2024 寒露") << "寒露" << QDate(2024, 10, 8);
+    QTest::newRow("2024 霜降") << "霜降" << QDate(2024, 10, 23);
+    QTest::newRow("2024 立冬") << "立冬" << QDate(2024, 11, 7);
+    QTest::newRow("2024 小雪") << "小雪" << QDate(2024, 11, 22);
+    QTest::newRow("2024 大雪") << "大雪" << QDate(2024, 12, 6);
+    QTest::newRow("2024 冬至") << "冬至" << QDate(2024, 12, 21);
+    QTest::newRow("2025 小寒") << "小寒" << QDate(2025, 1, 5);
+    QTest::newRow("2025 大寒") << "大寒" << QDate(2025, 1, 20);
+    QTest::newRow("2025 立春") << "立春" << QDate(2025, 2, 3);
+    QTest::newRow("2025 雨水") << "雨水" << QDate(2025, 2, 18);
+    QTest::newRow("2025 春分") << "春分" << QDate(2025, 3, 20);
+    QTest::newRow("2025 清明") << "清明" << QDate(2025, 4, 4);
+    QTest::newRow("2025 谷雨") << "谷雨" << QDate(2025, 4, 20);
+    QTest::newRow("2025 立夏") << "立夏" << QDate(2025, 5, 5);
+    QTest::newRow("2025 夏至") << "夏至" << QDate(2025, 6, 21);
+    QTest::newRow("2025 小暑") << "小暑" << QDate(2025, 7, 7);
+    QTest::newRow("2025 立秋") << "立秋" << QDate(2025, 8, 7);
+    QTest::newRow("2025 处暑") << "处暑" << QDate(2025, 8, 23);
+    QTest::newRow("2025 秋分") << "秋分" << QDate(2025, 9, 23);
+    QTest::newRow("2025 立冬") << "立冬" << QDate(2025, 11, 7);
+    QTest::newRow("2025 大雪") << "大雪" << QDate(2025, 12, 7);
+    QTest::newRow("2025 冬至") << "冬至" << QDate(2025, 12, 21);
+    QTest::newRow("2026 立春") << "立春" << QDate(2026, 2, 4);
+    QTest::newRow("2026 春分") << "春分" << QDate(2026, 3, 20);
+    QTest::newRow("2026 清明") << "清明" << QDate(2026, 4, 5);
+    QTest::newRow("2026 夏至") << "夏至" << QDate(2026, 6, 21);
+    QTest::newRow("2026 冬至") << "冬至" << QDate(2026, 12, 22);
+}
+
+void TestLunar::publishedTermDates()
+{
+    QFETCH(QString, name);
+    QFETCH(QDate, date);
+    int k = 0;
+    while (k < 24 && lunar::termName(k) != name)
+        ++k;
+    QVERIFY2(k < 24, qPrintable(name));
+    QCOMPARE(lunar::termMoment(date.year(), k).date(), date);
+    QCOMPARE(lunar::termOfDate(date), k);
+    QVERIFY(lunar::termOfDate(date.addDays(-1)) != k);
+    QVERIFY(lunar::termOfDate(date.addDays(1)) != k);
 }
 
 // Over the whole range the month number rises by one exactly on the day of

@@ -17,6 +17,9 @@ private slots:
     void fixedRoundsHalfAwayFromZero();
     void truncateAndRoundToDecimals();
     void divisionRounds();
+    void exactWithinTheRange_data();
+    void exactWithinTheRange();
+    void refusesBeyondTheRange();
     void fifteenSignificantDigits();
     void fromDouble();
     void gbkMeasuresAndPads();
@@ -132,6 +135,85 @@ void tst_common::divisionRounds() {
     QCOMPARE((Decimal(2) / Decimal(3)).toString(), QStringLiteral("0.6666666667"));
     QCOMPARE(Decimal(5).div(Decimal(), &ok).toString(), QStringLiteral("0"));
     QVERIFY(!ok);
+}
+
+// Every digit of a value, not cut to 15 significant ones (for messages).
+QString allDigits(const Decimal& d) {
+    __int128 v = d.raw() < 0 ? -d.raw() : d.raw();
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    } while (v);
+    while (digits.size() <= Decimal::kScale) digits.prepend(u'0');
+    digits.insert(digits.size() - Decimal::kScale, u'.');
+    return (d.raw() < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+// Quotients and products are exact to the tenth decimal, rounded half away
+// from zero whatever the signs, also for amounts far beyond 64 bits whose
+// intermediate products exceed 128 bits.
+void tst_common::exactWithinTheRange_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("result");  // every decimal
+    QTest::newRow("-2 / 3") << "-2" << "/" << "3" << "-0.6666666667";
+    QTest::newRow("2 / -3") << "2" << "/" << "-3" << "-0.6666666667";
+    QTest::newRow("-2 / -3") << "-2" << "/" << "-3" << "0.6666666667";
+    QTest::newRow("-1 / 3") << "-1" << "/" << "3" << "-0.3333333333";
+    QTest::newRow("-10 / 4") << "-10" << "/" << "4" << "-2.5";
+    QTest::newRow("negative half at the last decimal") << "-1" << "/" << "20000000000" << "-0.0000000001";
+    QTest::newRow("half, divisor negative") << "1" << "/" << "-20000000000" << "-0.0000000001";
+    QTest::newRow("below half, negative") << "-1" << "/" << "40000000000" << "0";
+    QTest::newRow("negative product's half") << "-0.5" << "*" << "0.0000000003" << "-0.0000000002";
+    QTest::newRow("10^20 / 3") << "100000000000000000000" << "/" << "3" << "33333333333333333333.3333333333";
+    QTest::newRow("-10^20 / 7") << "-100000000000000000000" << "/" << "7" << "-14285714285714285714.2857142857";
+    QTest::newRow("large / 0.5") << "12345678901234567890.5" << "/" << "0.5" << "24691357802469135781";
+    QTest::newRow("large / negative") << "-98765432109876543210" << "/" << "-0.3" << "329218107032921810700";
+    QTest::newRow("1 / tiny") << "1" << "/" << "0.0000000003" << "3333333333.3333333333";
+    QTest::newRow("0.5 x 10^20") << "0.5" << "*" << "100000000000000000000" << "50000000000000000000";
+    QTest::newRow("1.5 x 10^19") << "1.5" << "*" << "10000000000000000000" << "15000000000000000000";
+    QTest::newRow("tiny x large, negative") << "-0.0000000001" << "*" << "99999999999999999999" << "-9999999999.9999999999";
+    QTest::newRow("fraction x large, negative") << "123456789.123456789" << "*" << "-1000000000000"
+                                                << "-123456789123456789000";
+}
+
+void tst_common::exactWithinTheRange() {
+    QFETCH(QString, a);
+    QFETCH(QString, op);
+    QFETCH(QString, b);
+    QFETCH(QString, result);
+    bool ok = false;
+    const Decimal x = Decimal::parse(a, &ok);
+    QVERIFY(ok);
+    const Decimal y = Decimal::parse(b, &ok);
+    QVERIFY(ok);
+    const Decimal want = Decimal::parse(result, &ok);
+    QVERIFY(ok);
+    const Decimal got = op == "/" ? x.div(y, &ok) : x * y;
+    QVERIFY(ok);
+    QVERIFY2(got == want, qPrintable(allDigits(got) + QStringLiteral(" instead of ") + allDigits(want)));
+    // The other way round gives the same, and so does either sign swapped.
+    if (op == "*") {
+        QVERIFY2(y * x == want, qPrintable(allDigits(y * x)));
+        QVERIFY2(-x * -y == want, qPrintable(allDigits(-x * -y)));
+    } else {
+        QVERIFY2(-x / -y == want, qPrintable(allDigits(-x / -y)));
+    }
+}
+
+// The range: 27 whole digits are read, a 28th is refused, not wrapped.
+void tst_common::refusesBeyondTheRange() {
+    bool ok = false;
+    const QString widest(27, u'9');
+    QCOMPARE(allDigits(Decimal::parse(widest + QStringLiteral(".5"), &ok)), widest + QStringLiteral(".5000000000"));
+    QVERIFY(ok);
+    for (const QString& t : {QString(28, u'9'), QStringLiteral("-1") + QString(28, u'0')}) {
+        Decimal::parse(t, &ok);
+        QVERIFY2(!ok, qPrintable(t));
+        QCOMPARE(Decimal::fromText(t).toString(), QStringLiteral("0"));
+    }
 }
 
 void tst_common::fifteenSignificantDigits() {

@@ -78,14 +78,20 @@ bool showAndCancel(bool save) {
             d->setDirectory(QDir::currentPath());  // wherever it opened, go to the data directory
             const QModelIndex root = model->index(QDir::currentPath());
             // The database, its log and its shared memory.
-            listed = QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 5000);
+            listed = QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 30000);
             for (int r = 0; r < model->rowCount(root); ++r) {
                 // What the list and the detail view show of each file.
                 model->data(model->index(r, 0, root), Qt::DecorationRole);
                 model->data(model->index(r, 2, root), Qt::DisplayRole);
             }
             d->grab();
-            QTest::qWait(300);  // the model's gatherer thread finishes its round
+            // The model's gatherer thread has looked at every file (their
+            // types are known only from it): whatever it opens, it has opened.
+            listed = listed && QTest::qWaitFor([&] {
+                for (int r = 0; r < model->rowCount(root); ++r)
+                    if (model->data(model->index(r, 2, root), Qt::DisplayRole).toString().isEmpty()) return false;
+                return true;
+            }, 30000);
         }
         d->reject();
     });

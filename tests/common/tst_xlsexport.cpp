@@ -115,7 +115,7 @@ Book readBack(const QString& path) {
 }
 
 #define READ_BACK(book, path)                                                     \
-    if (!haveXlrd()) QSKIP("python3-xlrd is not installed");                       \
+    REQUIRE_INSTALLED(haveXlrd(), "python3-xlrd");                                  \
     const Book book = readBack(path);                                               \
     QVERIFY2(book.ok, qPrintable(book.failure));                                    \
     QVERIFY2(!book.log.contains("WARNING"), qPrintable(book.log));                  \
@@ -405,7 +405,10 @@ void tst_xlsexport::tooManyColumnsIsRefused() {
 void tst_xlsexport::libreOfficeOpensIt() {
     QString office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty()) office = QStandardPaths::findExecutable("libreoffice");
-    if (office.isEmpty()) QSKIP("LibreOffice is not installed");
+    // An optional second reader: the test command does not install LibreOffice
+    // (python3-xlrd reads every export above), so without it this check is
+    // skipped, and named among the skipped tests.
+    if (office.isEmpty()) QSKIP("optional check: LibreOffice is not installed");
     TestEnv env;
     xlsexport::Table t;
     t.titles = {"菜品名称", "金额"};

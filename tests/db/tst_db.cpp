@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "db/db.h"
 #include "db/schema.h"
+#include "frontdesk/lookups.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -403,29 +404,11 @@ void tst_db::textColumnsTakeAnyLength() {
 void tst_db::lookupsUseAnIndex_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("binds");
-    const char* const cases[][2] = {
-        {"dish by number or barcode",
-         "select a.tc,a.spno,a.tiaoma,a.spmc,a.sj,a.lbno,a.jj,a.hyj,b.cd,b.zf,c.jfbl from spxx_info a inner join"
-         " splb_info b on a.lbno=b.lbno left join lbjf c on c.lbno=a.lbno where a.spno=? or a.tiaoma=?"
-         " order by case when a.spno=? then 0 else 1 end limit 1"},
-        {"special prices of the day", "select sheetno,sptj from tjd_pos where spno=? and ksdate<=? and jsdate>=?"},
-        {"set meal components", "select a.cfno,b.spmc,a.sl,c.cd,c.zf from spxx_info b,tccf a,splb_info c where"
-                                " a.cfno=b.spno and b.lbno=c.lbno and a.spno=?"},
-        {"set meals", "select * from spxx_info where tc='1'"},
-        {"dishes of a category", "select * from spxx_info where lbno=?"},
-        {"category", "select * from splb_info where lbno=?"},
-        {"member card", "select * from hyk_info where hykno=?"},
-        {"member points", "select dqjf from hyk_fen where hykno=?"},
-        {"wallet", "select * from czk_info where czkno=?"},
-        {"sheet", "select * from pos_payflow where sheetno=?"},
-        {"sheet lines", "select * from pos_saleflow where sheetno=?"},
-        {"waiter", "select * from ywy_info where userid=?"},
-        {"user", "select * from userinfo where userid=?"},
-    };
-    for (const auto& c : cases) {
-        const QString sql = QString::fromUtf8(c[1]);
+    // The statements as the program runs them, not copies of them.
+    for (const lookups::Named& c : lookups::all()) {
+        const QString sql = c.sql;
         testdb::addRows([&](const QByteArray& tag) { QTest::newRow(tag) << sql << int(sql.count(QLatin1Char('?'))); },
-                        c[0]);
+                        c.what);
     }
 }
 
@@ -455,7 +438,8 @@ void tst_db::lookupsUseAnIndex() {
         QVERIFY(!plan.isEmpty());
         for (int i = 0; i < plan.size(); ++i) {
             const QString step = plan.value(i, QStringLiteral("detail"));
-            QVERIFY2(!step.startsWith(QLatin1String("SCAN ")), qPrintable(step));
+            // A select without a table reads its one constant row.
+            QVERIFY2(!step.startsWith(QLatin1String("SCAN ")) || step == QLatin1String("SCAN CONSTANT ROW"), qPrintable(step));
         }
     }
 }

@@ -171,10 +171,7 @@ void tst_dbconnection::partlyCreatedDatabaseIsCompleted() {
 void tst_dbconnection::lostConnectionIsRegained() {
     TestEnv env;
     PrivateServer server;
-    if (!server.available()) {
-        if (qEnvironmentVariable("TOLVANE_REQUIRE_PG") == QLatin1String("1")) QFAIL("PostgreSQL server programs not found");
-        QSKIP("PostgreSQL server programs not installed");
-    }
+    REQUIRE_INSTALLED(server.available(), "the PostgreSQL server programs (initdb, pg_ctl)");
     QString why;
     QVERIFY2(server.start(&why), qPrintable(why));
     machine::setValue(QStringLiteral("database/engine"), QStringLiteral("postgresql"));

@@ -158,8 +158,8 @@ private slots:
     void cleanupTestCase() { server_.stop(); }
     void init() {
         // Only the settings rows do without a head office.
-        if (!skipWhy_.isEmpty() && QLatin1String(QTest::currentTestFunction()) != "headOfficeEnteredInSettings")
-            QSKIP(qPrintable(skipWhy_));
+        if (QLatin1String(QTest::currentTestFunction()) != "headOfficeEnteredInSettings")
+            REQUIRE_INSTALLED(skipWhy_.isEmpty(), "the PostgreSQL server programs (initdb, pg_ctl)");
     }
 
     void salesMoveWithPoints_data() {
@@ -325,6 +325,52 @@ private slots:
         }
         QCOMPARE(db::query(QStringLiteral("select dqjf,je from hyk_fen where hykno='H001'")).row(0),
                  (QStringList{"11", "80"}));
+        db::close();
+        QVERIFY(storeRows(p.store, QStringLiteral("select * from pos_payflow")).isEmpty());
+    }
+
+    // The head office has committed the sale, but the store cannot forget it:
+    // another program holds the store file's write lock. The run fails, the
+    // sale stays in the store, and the next run, with the file free again,
+    // deletes it there without moving it, or its points, a second time.
+    void storeThatCannotDeleteKeepsSaleOnce() {
+        TestEnv env;
+        const StorePaths p = StorePaths::inDataDir();
+        HeadOffice h;
+        QVERIFY(freshOffice(&h, true, p));
+        const QString sheet = QStringLiteral("88261213120000");
+        addStoreSale(p.store, sheet, "H001", "销售", "33", "11.5", 2);
+        Outcome first;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("store_locker"));
+            other.setDatabaseName(p.store);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY2(q.exec(QStringLiteral("BEGIN IMMEDIATE")), qPrintable(q.lastError().text()));
+            exchange::ExchangeRun run(h, p);
+            first = run.run();
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("store_locker"));
+        QVERIFY2(first.result == Result::UploadFailed, qPrintable(first.detail));
+        QCOMPARE(first.message, exchange::uploadFailedText());
+        // On the head office (committed there), and still in the store.
+        QVERIFY(openOffice(h));
+        QCOMPARE(db::scalar(QStringLiteral("select count(*) from pos_payflow where sheetno=?"), {sheet}), QStringLiteral("1"));
+        QCOMPARE(db::query(QStringLiteral("select dqjf,je from hyk_fen where hykno='H001'")).row(0), (QStringList{"16.5", "83"}));
+        db::close();
+        QCOMPARE(storeRows(p.store, QStringLiteral("select sheetno from pos_payflow")), (QList<QStringList>{{sheet}}));
+        QCOMPARE(storeRows(p.store, QStringLiteral("select count(*) from pos_saleflow")).value(0).value(0), QStringLiteral("2"));
+
+        exchange::ExchangeRun second(h, p);
+        const Outcome o = second.run();
+        QVERIFY2(o.result == Result::Done, qPrintable(o.detail));
+        QVERIFY(openOffice(h));
+        QCOMPARE(db::scalar(QStringLiteral("select count(*) from pos_payflow")), QStringLiteral("1"));
+        QCOMPARE(db::scalar(QStringLiteral("select count(*) from pos_saleflow where sheetno=?"), {sheet}), QStringLiteral("2"));
+        QCOMPARE(db::query(QStringLiteral("select dqjf,je from hyk_fen where hykno='H001'")).row(0), (QStringList{"16.5", "83"}));
         db::close();
         QVERIFY(storeRows(p.store, QStringLiteral("select * from pos_payflow")).isEmpty());
     }

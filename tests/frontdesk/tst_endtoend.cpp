@@ -169,7 +169,8 @@ void tst_endtoend::saleAndRefund() {
     START_TEST_DB(tdb);
     store();
     KitchenPty kitchen;
-    if (!kitchen.start(env.dataDir())) QSKIP("socat is not available");
+    REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
+    QVERIFY(kitchen.start(env.dataDir()));
     devices::setReceiptTarget(env.path("lpt1.out"));
     devices::setKitchenTarget(kitchen.a);
     printing::setReceiptPending(false);

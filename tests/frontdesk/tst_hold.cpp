@@ -411,7 +411,8 @@ void tst_hold::holdSendsKitchenOnce() {
     START_TEST_DB(tdb);
     standardMenu();
     KitchenPty kitchen;
-    if (!kitchen.start(env.dataDir())) QSKIP("socat is not available");
+    REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
+    QVERIFY(kitchen.start(env.dataDir()));
     devices::setKitchenTarget(kitchen.target());
     devices::setReceiptTarget(env.path("receipt.out"));
     auto pos = openPos();
@@ -751,7 +752,8 @@ void tst_hold::deadKitchenKeepsTheMarks() {
     QString target = env.path("no-such-tty");
     if (kind == "never accepts") target = silent.target();
     if (kind == "full pty") {
-        if (!pty.start(env.dataDir())) QSKIP("socat is not available");
+        REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
+        QVERIFY(pty.start(env.dataDir()));
         target = pty.target();
     }
     devices::setKitchenTarget(target);
@@ -778,7 +780,8 @@ void tst_hold::deadKitchenKeepsTheMarks() {
 
     // Recalled and held again with the kitchen printer back: the dish goes now.
     KitchenPty kitchen;
-    if (!kitchen.start(env.dataDir())) QSKIP("socat is not available");
+    REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
+    QVERIFY(kitchen.start(env.dataDir()));
     devices::setKitchenTarget(kitchen.target());
     dialogs.drivers["Tform_gd"] = [](QDialog* d) { QTest::keyClick(child<QListWidget>(d, "f1"), Qt::Key_Return); };
     QTest::keyClick(entryBox(pos.get()), Qt::Key_G);

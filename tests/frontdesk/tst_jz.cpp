@@ -18,6 +18,7 @@
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/printing.h"
 #include "support/modal.h"
+#include "support/printgate.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -829,7 +830,7 @@ void tst_jz::gridRefundWithoutDialog() {
     pos->Recalc();
     QCOMPARE(pos->fieldText("hjje"), QStringLiteral("32.4"));
     bool dialogShown = false;
-    modal::whenShown([&](QWidget* w) {
+    modal::ifShown([&](QWidget* w) {
         dialogShown = true;
         w->close();
     }, 500);
@@ -876,29 +877,31 @@ void tst_jz::deadPrintersHoldNobody() {
     NeverAcceptingPrinter receipt;
     QVERIFY(receipt.ok());
     FullPty kitchen;
-    if (!kitchen.start(env.dataDir())) QSKIP("socat is not available");
+    REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
+    QVERIFY(kitchen.start(env.dataDir()));
     devices::setReceiptTarget(receipt.target());
     devices::setKitchenTarget(kitchen.target());
     auto pos = openPos();
     ringUp(pos.get(), "201");  // a kitchen dish
-    qint64 ms = -1;
+    // The print queue held behind a gate: the checkout completes with its
+    // printouts still queued, so nothing waited for a printer.
+    auto gate = std::make_unique<PrintGate>(env.path("gate"));
+    int queued = -1;
     QVERIFY(withCheckout(
         pos.get(),
         [&](Tform_jz* jz) {
             type(jz->edt_sk, "20");
-            QElapsedTimer t;
-            t.start();
             keypadPlus(jz->edt_sk);
             QTest::keyClick(jz->edt_zl, Qt::Key_Space);
             QVERIFY(jz->completed());
-            ms = t.elapsed();
+            queued = PrintGate::waiting();
         },
         [&] {
             if (fromGrid) QTest::keyClick(orderGrid(pos.get()), '+');
             else keypadPlus(entry(pos.get()));
         }));
-    // Far below one printer time-out: nothing waited for a printer.
-    QVERIFY2(ms >= 0 && ms < devices::kPrinterTimeoutMs / 2, qPrintable(QString::number(ms)));
+    // The drawer, the receipt and the kitchen ticket were all queued.
+    QVERIFY2(queued >= 3, qPrintable(QString::number(queued)));
     QVERIFY(!Tform_jz::instance());
     QVERIFY(!pos->sheet().hasLines());
     QCOMPARE(scalar("select count(*) from pos_payflow"), QStringLiteral("1"));
@@ -907,6 +910,7 @@ void tst_jz::deadPrintersHoldNobody() {
     // grid's "+" is free at once (the printer's time-outs hold no key).
     QVERIFY(!printing::receiptPending());
 
+    gate.reset();
     drain();
     QVERIFY(!printing::receiptPending());
     QStringList want{"钱箱没有打开", "小票没有打印出来", "厨打单没有送到厨房"};

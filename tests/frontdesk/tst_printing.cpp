@@ -4,6 +4,7 @@
 // answers, a device that does not take the bytes, the kitchen printer on a
 // pseudo-terminal, and the notices of printers that fail.
 #include "app/session.h"
+#include "common/decimal.h"
 #include "common/gbk.h"
 #include "devices/kitchensender.h"
 #include "devices/printerport.h"
@@ -12,6 +13,7 @@
 #include "frontdesk/deadprinters.h"
 #include "frontdesk/printactions.h"
 #include "frontdesk/printing.h"
+#include "support/printgate.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
@@ -24,6 +26,8 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <future>
+#include <thread>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,9 +89,24 @@ sale::Payment payment() {
     p.credit = QStringLiteral("10");
     p.faceVouchers = QStringLiteral("0");
     p.cashTendered = QStringLiteral("50");
-    p.change = QStringLiteral("12.05");
-    p.cashRetained = QStringLiteral("37.95");
+    p.change = QStringLiteral("17.55");
+    p.cashRetained = QStringLiteral("32.45");
     return p;
+}
+
+// A payment as the checkout hands it over adds up: what is due is paid by
+// cards, vouchers, credit, debt and the cash kept, and the change is the cash
+// given beyond that. An empty text counts as 0.
+bool addsUp(const sale::Payment& p, QString* why) {
+    auto d = [](const QString& t) { return Decimal::fromText(t); };
+    const Decimal paid = d(p.cardTotal) + d(p.credit) + d(p.giftVouchers) + d(p.faceVouchers) + d(p.owed);
+    const Decimal change = d(p.cashTendered) - (d(p.receivable) - paid);
+    if (d(p.change) != change || d(p.cashTendered) - d(p.change) != d(p.cashRetained)) {
+        *why = QStringLiteral("due %1, paid %2 without cash, cash %3: change %4, kept %5 (change should be %6)")
+                   .arg(p.receivable, paid.toString(), p.cashTendered, p.change, p.cashRetained, change.toString());
+        return false;
+    }
+    return true;
 }
 
 sale::Settings settings() {
@@ -140,6 +159,20 @@ quint16 closedPort() {
 }
 
 // Waits for the print queue and delivers its notices.
+// sendToPrinter on a thread of its own, so that a call that never comes back
+// fails the test instead of hanging it: its outcome and error text.
+using Sent = std::shared_future<std::pair<bool, QString>>;
+Sent sendInBackground(const QString& target, const QByteArray& bytes, int timeoutMs) {
+    auto task = std::make_shared<std::packaged_task<std::pair<bool, QString>()>>([=] {
+        QString error;
+        const bool ok = devices::sendToPrinter(target, {bytes}, &error, timeoutMs);
+        return std::make_pair(ok, error);
+    });
+    Sent result = task->get_future().share();
+    std::thread([task] { (*task)(); }).detach();
+    return result;
+}
+
 void drain() {
     QVERIFY(printing::waitForPrinters(15000));
     QCoreApplication::sendPostedEvents();
@@ -243,6 +276,7 @@ void tst_printing::itemBlockLine() {
 void tst_printing::receiptBytes() {
     TestEnv env;
     QString error;
+    QVERIFY2(addsUp(payment(), &error), qPrintable(error));
     QVERIFY(printing::ComposeReceipt(sheetLines(), sheetHeader(), payment(), recorded(), settings(), &error, kNow));
     const QStringList want = QStringList{"", "", "          欢迎光临小店", "", "单号:88060412183005   18:30:07",
                                          "收款员：1001   桌号：12", "--------------------------------",
@@ -255,7 +289,7 @@ void tst_printing::receiptBytes() {
                                          "------------支  付--------------",
                                          "储值卡:C001  消费金额:20", "储值卡余额:80.00",
                                          "储值卡:C002  消费金额:10.5", "储值卡余额:40.00",
-                                         "信用卡:10.00", "收款:50.00", "找零:12.05", "",
+                                         "信用卡:10.00", "收款:50.00", "找零:17.55", "",
                                          "会员卡:8001  累计积分:14.00", "本次积分:4.00",
                                          "  谢谢惠顾  ", "电话:12345"} +
                              blanks(5) + QStringList{"##########"};
@@ -325,12 +359,14 @@ void tst_printing::paymentLines_data() {
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("owed");
     QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("out");
-    QTest::newRow("all kinds") << "10" << "5" << "3.5" << "2" << "100"
+    // 72.95 due: 20.5 in credit, vouchers and debt, 52.45 of 100 in cash.
+    QTest::newRow("all kinds") << "10" << "5" << "3.5" << "2" << "100" << "47.55"
                                << QStringList{"信用卡:10.00", "礼券:5.00", "面券:3.50", "欠款:2.00", "收款:100.00",
-                                              "找零:12.05"};
-    QTest::newRow("paid by card, no cash") << "" << "0" << "" << "" << "" << QStringList{};
-    QTest::newRow("cash 0") << "0" << "" << "" << "" << "0" << QStringList{};
+                                              "找零:47.55"};
+    QTest::newRow("paid by card, no cash") << "" << "0" << "" << "" << "" << "" << QStringList{};
+    QTest::newRow("cash 0") << "0" << "" << "" << "" << "0" << "" << QStringList{};
 }
 
 void tst_printing::paymentLines() {
@@ -339,6 +375,7 @@ void tst_printing::paymentLines() {
     QFETCH(QString, face);
     QFETCH(QString, owed);
     QFETCH(QString, cash);
+    QFETCH(QString, change);
     QFETCH(QStringList, out);
     sale::Payment p = payment();
     p.cards.clear();
@@ -347,6 +384,13 @@ void tst_printing::paymentLines() {
     p.faceVouchers = face;
     p.owed = owed;
     p.cashTendered = cash;
+    p.change = change;
+    if (!cash.isEmpty() && cash != QLatin1String("0")) {
+        p.cardTotal = QStringLiteral("0");
+        p.cashRetained = (Decimal::fromText(cash) - Decimal::fromText(change)).toString();
+        QString why;
+        QVERIFY2(addsUp(p, &why), qPrintable(why));
+    }
     const QStringList r = receiptOf(sheetHeader(), p, settings());
     const int from = int(r.indexOf(QStringLiteral("------------支  付--------------"))) + 1;
     const int to = int(r.indexOf(QStringLiteral("会员卡:8001  累计积分:14.00"))) - 1;  // the empty line before
@@ -545,15 +589,16 @@ void tst_printing::deadPrintersHoldNobodyAndAreReported() {
     printing::setReceiptPending(true);
 
     // Drawer, receipt, bill and key B are given to the queue: none of them
-    // waits for the printer (each would take up to the printer time-out).
-    QElapsedTimer t;
-    t.start();
+    // waits for the printer. Held behind a gate, all four are still queued
+    // when the calls have returned.
+    PrintGate gate(env.path("gate"));
     printactions::openCashDrawer();
     printing::PrintReceiptFile();
     printactions::printBill(sheetLines(), sheetHeader());
     printactions::printKitchenFile();
-    QVERIFY2(t.elapsed() < devices::kPrinterTimeoutMs / 2, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(PrintGate::waiting(), 4);
     QVERIFY(env.messages.shown.isEmpty());
+    gate.release();
 
     // Each failure is reported once, in order, naming what and where.
     drain();
@@ -604,34 +649,38 @@ void tst_printing::deviceThatTakesNothingTimesOut() {
     const QString fifo = env.path("lp.fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-    // Nobody at the other end (a printer that is off): refused at once, no hang.
-    QElapsedTimer t;
-    t.start();
-    QString error;
-    QVERIFY(!devices::sendToPrinter(fifo, {QByteArray("x")}, &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(t.elapsed() < 1000);
+    // Nobody at the other end (a printer that is off): refused at once. With
+    // a time-out of ten minutes, coming back at all shows it did not wait.
+    const Sent off = sendInBackground(fifo, QByteArray("x"), 600000);
+    QVERIFY2(off.wait_for(std::chrono::minutes(1)) == std::future_status::ready, "a printer that is off held the caller");
+    QVERIFY(!off.get().first);
+    QVERIFY(!off.get().second.isEmpty());
 
-    // A reader that never reads (a printer out of paper): gives up after 2 s.
+    // A reader that never reads (a printer out of paper): gives up when its
+    // time-out (2 s) has passed, not before, and comes back.
     const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
-    t.restart();
-    error.clear();
-    QVERIFY(!devices::sendToPrinter(fifo, {QByteArray(512 * 1024, 'x')}, &error));
+    QElapsedTimer t;
+    t.start();
+    const Sent full = sendInBackground(fifo, QByteArray(512 * 1024, 'x'), devices::kPrinterTimeoutMs);
+    const bool back = full.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
     const qint64 ms = t.elapsed();
     ::close(reader);
-    QVERIFY2(ms >= 1500 && ms < 3500, qPrintable(QString::number(ms)));
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(back, "a printer that takes nothing held the caller");
+    QVERIFY2(ms >= devices::kPrinterTimeoutMs * 3 / 4, qPrintable(QString::number(ms)));
+    QVERIFY(!full.get().first);
+    QVERIFY(!full.get().second.isEmpty());
 }
 
 void tst_printing::kitchenSenderOnSerialPort() {
     TestEnv env;
     const QString x = env.path("ttyX"), y = env.path("ttyY");
+    REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
     QProcess socat;
     socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
                                           QStringLiteral("pty,raw,echo=0,link=") + x,
                                           QStringLiteral("pty,raw,echo=0,link=") + y});
-    if (!socat.waitForStarted(3000)) QSKIP("socat is not available");
+    QVERIFY2(socat.waitForStarted(30000), qPrintable(socat.errorString()));
     QElapsedTimer t;
     t.start();
     while ((!QFile::exists(x) || !QFile::exists(y)) && t.elapsed() < 5000) QTest::qWait(20);
@@ -702,7 +751,8 @@ void tst_printing::kitchenPrinterThatFailsIsNoSuccess() {
     if (kind == "missing tty") target = env.path("no/such/tty");
     if (kind == "never accepts") target = silent.target();
     if (kind == "full pty") {
-        if (!pty.start(env.dataDir())) QSKIP("socat is not available");
+        REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
+        QVERIFY(pty.start(env.dataDir()));
         target = pty.target();
     }
     devices::setKitchenTarget(target);
@@ -724,10 +774,12 @@ void tst_printing::kitchenPrinterThatFailsIsNoSuccess() {
 
     // At checkout the ticket is queued; its failure comes as a notice.
     env.messages.clear();
-    QElapsedTimer t;
-    t.start();
-    QVERIFY(printing::QueueKitchenTicket(&error));
-    QVERIFY(t.elapsed() < devices::kPrinterTimeoutMs / 2);
+    {
+        // Queued behind a gate: still waiting there when the call has returned.
+        PrintGate gate(env.path("gate"));
+        QVERIFY(printing::QueueKitchenTicket(&error));
+        QCOMPARE(PrintGate::waiting(), configured ? 1 : 0);
+    }
     drain();
     QCOMPARE(env.messages.shown.size(), configured ? 1 : 0);
 

@@ -15,10 +15,13 @@
 #include "support/testenv.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 #include <atomic>
+#include <functional>
+#include <sqlite3.h>
 #include <thread>
 
 using orderline::Line;
@@ -94,12 +97,16 @@ int count(const char* table) {
 }
 
 // Another till on the same database: its own connection in its own thread
-// charges `amount` to the card and keeps its transaction open for `holdMs`
-// before committing. `charged` is set once its update is done (not committed).
+// charges `amount` to the card and keeps its transaction open until
+// `thisTillWaits` (asked on the other till's connection) sees this till
+// waiting for it, then commits: the two sales overlap for certain, and
+// overlapSeen() tells that they did. It gives up waiting after a minute.
+// `charged` is set once its update is done (not committed).
 class OtherTill {
 public:
-    OtherTill(const QString& card, const QString& amount, int holdMs)
-        : thread_([this, card, amount, holdMs] { run(card, amount, holdMs); }) {}
+    using Probe = std::function<bool(QSqlDatabase&)>;
+    OtherTill(const QString& card, const QString& amount, Probe thisTillWaits)
+        : thread_([this, card, amount, thisTillWaits] { run(card, amount, thisTillWaits); }) {}
     ~OtherTill() { join(); }
     void join() {
         if (thread_.joinable()) thread_.join();
@@ -111,9 +118,10 @@ public:
         return charged_;
     }
     QString error() const { return error_; }
+    bool overlapSeen() const { return overlapSeen_; }
 
 private:
-    void run(const QString& card, const QString& amount, int holdMs) {
+    void run(const QString& card, const QString& amount, const Probe& thisTillWaits) {
         const QString name = QStringLiteral("other_till");
         {
             const db::Config c = db::configFromSettings();
@@ -145,7 +153,9 @@ private:
                     error_ = q.lastError().text();
                 } else {
                     charged_ = true;
-                    QThread::msleep(holdMs);
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!(overlapSeen_ = thisTillWaits(d)) && waited.elapsed() < 60000) QThread::msleep(2);
                     if (!d.commit()) error_ = d.lastError().text();
                 }
                 d.close();
@@ -157,9 +167,19 @@ private:
 
     std::atomic<bool> charged_{false};
     std::atomic<bool> done_{false};
+    std::atomic<bool> overlapSeen_{false};
     QString error_;
     std::thread thread_;
 };
+
+// A busy handler for this till's SQLite connection: notes that it waited for
+// another connection's lock and waits on, a minute at most.
+int noteBusy(void* flag, int calls) {
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+    if (calls > 60000) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
 
 // The receipt lines that print a card balance.
 QStringList balanceLines(const QStringList& receipt) {
@@ -506,12 +526,37 @@ void tst_recordsale::twoTillsChargeOneCardAtOnce() {
     pay.cardTotal = QStringLiteral("10");
     const Lines lines{line("1", "102", "米饭", "10", "10", "1", "10.0", "1", "10.00")};
 
-    // The other till has charged the card and commits while this one records.
-    OtherTill other(QStringLiteral("C001"), QStringLiteral("10"), 400);
+    // The other till has charged the card and commits only once this one is
+    // seen waiting for it while recording: on PostgreSQL this till's server
+    // process waits for the card's row lock inside its transaction; on SQLite
+    // its connection waits for the write lock (SQLite's busy handler runs).
+    OtherTill::Probe thisTillWaits;
+    std::atomic<bool> busy{false};
+    sqlite3* handle = nullptr;
+    if (tdb.isPostgres()) {
+        const QString pid = cell("select pg_backend_pid()");
+        thisTillWaits = [pid](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            q.prepare(QStringLiteral("select count(*) from pg_stat_activity where pid=CAST(? AS integer)"
+                                     " and wait_event_type='Lock'"));
+            q.addBindValue(pid);
+            return q.exec() && q.next() && q.value(0).toInt() > 0;
+        };
+    } else {
+        const QVariant h = QSqlDatabase::database(QString::fromLatin1(db::kConnectionName)).driver()->handle();
+        QVERIFY(h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0);
+        handle = *static_cast<sqlite3* const*>(h.data());
+        QVERIFY(handle);
+        sqlite3_busy_handler(handle, &noteBusy, &busy);
+        thisTillWaits = [&busy](QSqlDatabase&) { return busy.load(); };
+    }
+    OtherTill other(QStringLiteral("C001"), QStringLiteral("10"), thisTillWaits);
     QVERIFY2(other.waitCharged(), qPrintable(other.error()));
     const sale::Recorded r = sale::RecordSale(lines, sheet, pay, fixedClock(at("2026-05-06 12:00:00")));
     other.join();
+    if (handle) sqlite3_busy_timeout(handle, 5000);  // the program's own waiting again
     QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
+    QVERIFY2(other.overlapSeen(), "this till never waited for the other: the two sales did not overlap");
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(cell("select ye from czk_info where czkno='C001'"), QStringLiteral("180"));
     QCOMPARE(cell("select xfje from czk_info where czkno='C001'"), QStringLiteral("20"));

@@ -226,7 +226,7 @@ void tst_paymentquery::amountNotANumber() {
 }
 
 void tst_paymentquery::exportReadBack() {
-    if (QProcess::execute("/usr/bin/python3", {"-c", "import xlrd"}) != 0) QSKIP("python3-xlrd not installed");
+    REQUIRE_INSTALLED(QProcess::execute("/usr/bin/python3", {"-c", "import xlrd"}) == 0, "python3-xlrd");
     TestEnv env;
     TestDb tdb;
     START_TEST_DB(tdb);

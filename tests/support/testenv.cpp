@@ -4,7 +4,10 @@
 #include "app/session.h"
 #include "common/desktop.h"
 #include "db/db.h"
+#include "devices/printqueue.h"
+#include "frontdesk/printing.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 msg::Answer MessageRecorder::ask(msg::Kind kind, const QString& title, const QString& text) {
@@ -46,9 +49,16 @@ TestEnv::TestEnv() {
     });
     desktop::setEndProgramHook([this] { ++endProgramCalls; });
     session() = Session();
+    // A receipt left pending by an earlier test function is not this one's.
+    printing::setReceiptPending(false);
 }
 
 TestEnv::~TestEnv() {
+    // Printouts this test gave finish (and report) while it is still the one
+    // running, so none lands in the next test; nor does its pending receipt.
+    if (devices::PrintQueue::instance().pending() > 0 && printing::waitForPrinters(60000))
+        QCoreApplication::sendPostedEvents();
+    printing::setReceiptPending(false);
     db::close();
     msg::setHandler(oldHandler_);
     desktop::setOpenFileHook(nullptr);
@@ -62,3 +72,11 @@ TestEnv::~TestEnv() {
 }
 
 QString TestEnv::configDir() const { return machine::configDir(); }
+
+namespace testenv {
+
+bool dependenciesRequired() { return qEnvironmentVariable("TOLVANE_REQUIRE_ALL") == QLatin1String("1"); }
+
+QString program(const QString& name) { return QStandardPaths::findExecutable(name); }
+
+}  // namespace testenv

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <functional>
 #include <memory>
 
@@ -63,3 +64,27 @@ private:
     bool hadXdgData_ = false;
     msg::Handler* oldHandler_ = nullptr;
 };
+
+namespace testenv {
+
+// True when the test command runs the suite (TOLVANE_REQUIRE_ALL=1, set by
+// scripts/with-postgres.sh): every program it installs must then be here.
+bool dependenciesRequired();
+// The path of an installed program, or empty.
+QString program(const QString& name);
+
+}  // namespace testenv
+
+// A test that needs something the test command installs (a program, a Python
+// module): when `present` is false it is skipped with the reason, or, when the
+// test command runs the suite, it fails, so a missing dependency is never
+// counted as a pass.
+#define REQUIRE_INSTALLED(present, what)                                                            \
+    do {                                                                                            \
+        if (!(present)) {                                                                           \
+            if (testenv::dependenciesRequired())                                                    \
+                QFAIL(qPrintable(QStringLiteral("%1 is required (TOLVANE_REQUIRE_ALL=1) but missing") \
+                                     .arg(QStringLiteral(what))));                                  \
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QStringLiteral(what))));     \
+        }                                                                                           \
+    } while (0)

@@ -1,4 +1,5 @@
 #include "app/login.h"
+#include "frontdesk/lookups.h"
 
 #include "app/passwords.h"
 #include "db/db.h"
@@ -9,9 +10,7 @@ Outcome check(const QString& idIn, const QString& passwordIn) {
     Outcome o;
     const QString id = idIn.trimmed();
     const QString password = passwordIn.trimmed();
-    const db::Result r = db::query(QStringLiteral("select userid,pass,quanxian,"
-                                                "case when pass is null then 1 else 0 end as nopass "
-                                                "from userinfo where userid=?"), {id});
+    const db::Result r = db::query(lookups::login(), {id});
     if (!r.ok()) {
         o.error = r.error();
         return o;

@@ -1,4 +1,5 @@
 #include "catalog/categories.h"
+#include "frontdesk/lookups.h"
 
 #include "catalog/rowwrite.h"
 #include "common/nodelabel.h"
@@ -19,7 +20,7 @@ db::Result categories() { return db::query(QStringLiteral("select * from splb_in
 bool categoryExists(const QString& code) { return stored(QStringLiteral("splb_info"), code); }
 
 std::optional<Category> category(const QString& code) {
-    const db::Result r = db::query(QStringLiteral("select * from splb_info where lbno=?"), {code});
+    const db::Result r = db::query(lookups::category(), {code});
     if (r.isEmpty()) return std::nullopt;
     Category c;
     c.code = r.value(0, "lbno").trimmed();

@@ -1,4 +1,5 @@
 #include "catalog/setmeals.h"
+#include "frontdesk/lookups.h"
 
 #include "catalog/dishes.h"
 #include "catalog/rowwrite.h"
@@ -24,7 +25,7 @@ bool cellNumber(const QString& typed, QVariant* out, QString* error) {
 }
 }  // namespace
 
-db::Result setMeals() { return db::query(QStringLiteral("select * from spxx_info where tc='1' order by spno")); }
+db::Result setMeals() { return db::query(lookups::setMeals()); }
 
 db::Result components(const QString& setMeal) {
     return db::query(QStringLiteral("select a.cfno,b.spmc,a.sl,b.sj from tccf a,spxx_info b where a.cfno=b.spno"

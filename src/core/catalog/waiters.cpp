@@ -1,4 +1,5 @@
 #include "catalog/waiters.h"
+#include "frontdesk/lookups.h"
 
 #include "catalog/rowwrite.h"
 
@@ -17,7 +18,7 @@ db::Result waiters() {
 
 SaveResult insertWaiter(const QString& code, const QString& name, QString* error) {
     const QString c = code.trimmed();
-    const db::Result r = db::query(QStringLiteral("select userid from ywy_info where userid=?"), {c});
+    const db::Result r = db::query(lookups::waiterTaken(), {c});
     if (!r.ok()) {
         if (error) *error = r.error();
         return SaveResult::Failed;

@@ -26,6 +26,8 @@ i128 divRound(i128 a, i128 b) {
 
 constexpr i128 kMaxWhole = pow10(26);
 
+bool fits64(i128 v) { return v >= -i128(0x7fffffffffffffffLL) && v <= i128(0x7fffffffffffffffLL); }
+
 // Writes the decimal digits of v (>= 0) backwards from end; returns where they
 // begin. Amounts fit 64 bits: the 128-bit division runs only for the rest.
 char* putDigits(char* end, i128 v) {
@@ -140,10 +142,17 @@ Decimal Decimal::operator+(const Decimal& o) const { return fromRaw(raw_ + o.raw
 Decimal Decimal::operator-(const Decimal& o) const { return fromRaw(raw_ - o.raw_); }
 
 Decimal Decimal::operator*(const Decimal& o) const {
-    // Split one factor so that the intermediate product stays in range for
-    // any realistic amount: a = hi*1 + lo with |lo| < 1.
-    const i128 hi = raw_ / kOne, lo = raw_ % kOne;
-    return fromRaw(hi * o.raw_ + divRound(lo * o.raw_, kOne));
+    // Both factors split into whole and fraction (a = ah*1 + al, |al| < 1), so
+    // that no partial product is larger than the result (or 10^20): exact for
+    // every result within the range. All partial products share the result's
+    // sign, so rounding the one fractional part rounds the whole.
+    // Amounts (within 64 bits) take the short way: a = hi*1 + lo times b,
+    // where lo*b stays below 10^29.
+    if (fits64(o.raw_)) return fromRaw(raw_ / kOne * o.raw_ + divRound(raw_ % kOne * o.raw_, kOne));
+    if (fits64(raw_)) return fromRaw(o.raw_ / kOne * raw_ + divRound(o.raw_ % kOne * raw_, kOne));
+    const i128 ah = raw_ / kOne, al = raw_ % kOne;
+    const i128 bh = o.raw_ / kOne, bl = o.raw_ % kOne;
+    return fromRaw(ah * bh * kOne + ah * bl + al * bh + divRound(al * bl, kOne));
 }
 
 Decimal Decimal::div(const Decimal& o, bool* ok) const {
@@ -152,7 +161,22 @@ Decimal Decimal::div(const Decimal& o, bool* ok) const {
         return Decimal();
     }
     if (ok) *ok = true;
-    return fromRaw(divRound(raw_ * kOne, o.raw_));
+    // An amount within 64 bits scaled by 10^10 stays below 10^29.
+    if (fits64(raw_)) return fromRaw(divRound(raw_ * kOne, o.raw_));
+    // Long division, one decimal at a time, so that the dividend is never
+    // scaled up by 10^10 (which leaves 128 bits for amounts beyond 10^18).
+    using u128 = unsigned __int128;
+    const bool neg = (raw_ < 0) != (o.raw_ < 0);
+    const u128 a = raw_ < 0 ? u128(-raw_) : u128(raw_);
+    const u128 b = o.raw_ < 0 ? u128(-o.raw_) : u128(o.raw_);
+    u128 q = a / b, r = a % b;
+    for (int i = 0; i < kScale; ++i) {
+        r *= 10;
+        q = q * 10 + r / b;
+        r %= b;
+    }
+    if (r >= b - r) ++q;  // half away from zero
+    return fromRaw(neg ? -i128(q) : i128(q));
 }
 
 Decimal Decimal::rounded(int decimals) const {

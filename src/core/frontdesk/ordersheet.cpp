@@ -1,4 +1,5 @@
 #include "frontdesk/ordersheet.h"
+#include "frontdesk/lookups.h"
 
 #include "common/decimal.h"
 #include "db/db.h"
@@ -23,13 +24,7 @@ Lookup lookupDish(const QString& code, const QDate& today, DishInfo* dish, QStri
     *dish = DishInfo();
     // The dish joined to its own category, by number or barcode (both indexed);
     // a number match comes first. The category's points ratio comes along.
-    const db::Result r = db::query(
-        QStringLiteral("select a.tc,a.spno,a.tiaoma,a.spmc,a.sj,a.lbno,a.jj,a.hyj,b.cd,b.zf,c.jfbl"
-                       " from spxx_info a inner join splb_info b on a.lbno=b.lbno"
-                       " left join lbjf c on c.lbno=a.lbno"
-                       " where a.spno=? or a.tiaoma=?"
-                       " order by case when a.spno=? then 0 else 1 end limit 1"),
-        {code, code, code});
+    const db::Result r = db::query(lookups::dishByCode(), {code, code, code});
     if (!r.ok()) {
         if (error) *error = r.error();
         return Lookup::Failed;
@@ -49,10 +44,7 @@ Lookup lookupDish(const QString& code, const QDate& today, DishInfo* dish, QStri
     // Today's special prices: "D" sheets for everybody, "H" sheets for members.
     // The daily times of a special-price sheet are not consulted.
     const QString day = db::dateText(today);
-    const db::Result s = db::query(
-        QStringLiteral("select sheetno,sptj from tjd_pos where spno=? and ksdate<=? and jsdate>=?"
-                       " and (sheetno like 'D%' or sheetno like 'H%') order by sheetno"),
-        {dish->spno, day, day});
+    const db::Result s = db::query(lookups::specialPricesOfDay(), {dish->spno, day, day});
     if (!s.ok()) {
         if (error) *error = s.error();
         return Lookup::Failed;
@@ -70,10 +62,7 @@ Lookup lookupDish(const QString& code, const QDate& today, DishInfo* dish, QStri
     }
 
     if (dish->isSetMeal()) {
-        const db::Result c = db::query(
-            QStringLiteral("select a.cfno,b.spmc,a.sl,c.cd,c.zf from spxx_info b,tccf a,splb_info c where"
-                           " a.cfno=b.spno and b.lbno=c.lbno and a.spno=? order by a.cfno"),
-            {dish->spno});
+        const db::Result c = db::query(lookups::setMealComponents(), {dish->spno});
         if (!c.ok()) {
             if (error) *error = c.error();
             return Lookup::Failed;

@@ -1,4 +1,5 @@
 #include "frontdesk/pickers.h"
+#include "frontdesk/lookups.h"
 
 #include "common/nodelabel.h"
 #include "app/passwords.h"
@@ -63,7 +64,7 @@ Validity validity(const QString& ksrq, const QString& jsrq, const QDate& today) 
 // ---- Member card -----------------------------------------------------------
 
 MemberCheck checkMemberCard(const QString& number, const QDate& today, MemberCard* card, QString* error) {
-    const db::Result r = db::query(QStringLiteral("select * from hyk_info where hykno=?"), {number});
+    const db::Result r = db::query(lookups::memberCard(), {number});
     if (!r.ok()) {
         if (error) *error = r.error();
         return MemberCheck::Failed;
@@ -94,7 +95,7 @@ QString memberMessage(MemberCheck check, const MemberCard& card) {
 }
 
 QString memberPoints(const QString& number) {
-    return zeroWhenEmpty(db::scalar(QStringLiteral("select dqjf from hyk_fen where hykno=?"), {number}));
+    return zeroWhenEmpty(db::scalar(lookups::memberPoints(), {number}));
 }
 
 QString walletBalance(const QString& number) {
@@ -134,7 +135,7 @@ bool alreadyUsed(const QString& number, const QStringList& usedNumbers) {
 WalletCheck checkWalletCard(const QString& number, const QStringList& usedNumbers, const QDate& today,
                             WalletCard* card, QString* error) {
     if (alreadyUsed(number, usedNumbers)) return WalletCheck::AlreadyUsed;
-    const db::Result r = db::query(QStringLiteral("select * from czk_info where czkno=?"), {number});
+    const db::Result r = db::query(lookups::wallet(), {number});
     if (!r.ok()) {
         if (error) *error = r.error();
         return WalletCheck::Failed;

@@ -1,4 +1,5 @@
 #include "frontdesk/sale.h"
+#include "frontdesk/lookups.h"
 
 #include "app/machinesettings.h"
 #include "common/decimal.h"
@@ -32,9 +33,7 @@ bool numberText(const QString& text, QString* out) {
 
 // Is the sheet number used by a payment row or a sale line already?
 bool numberTaken(const QString& sheetNo, bool* failed) {
-    const db::Result r = db::query(QStringLiteral("select (select count(*) from pos_payflow where sheetno=?)"
-                                                  " + (select count(*) from pos_saleflow where sheetno=?) as n"),
-                                   {sheetNo, sheetNo});
+    const db::Result r = db::query(lookups::sheetNumberTaken(), {sheetNo, sheetNo});
     if (!r.ok()) {
         if (failed) *failed = true;
         return false;
@@ -166,7 +165,7 @@ struct Writer {
                           .arg(sign),
                       {points, total, card}, &why))
             return fail(QStringLiteral("会员积分更新失败"), why);
-        const db::Result r = db::query(QStringLiteral("select dqjf from hyk_fen where hykno=?"), {card});
+        const db::Result r = db::query(lookups::memberPoints(), {card});
         if (!r.ok()) return fail(QStringLiteral("会员积分读取失败"), r.error());
         memberPoints = r.value(0, 0).trimmed();
         return true;

@@ -3,6 +3,7 @@
 // kept in step with what is typed in the entry box.
 #include "frontdesk/cashierscreen.h"
 #include "frontdesk/cashierviews.h"
+#include "frontdesk/lookups.h"
 
 #include "common/messages.h"
 #include "db/db.h"
@@ -63,7 +64,7 @@ void Tform_pos::FillDishPad() {
     }
     db::Result r;
     if (haveCategory) {
-        r = db::query(QStringLiteral("select spno,spmc,sj from spxx_info where lbno=? order by spno"), {lbno});
+        r = db::query(lookups::dishesOfCategory(), {lbno});
         if (!r.ok()) {
             msg::error(r.error(), this);
             r = db::Result();
