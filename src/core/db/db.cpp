@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -170,20 +171,64 @@ QString plainReason(const QSqlError& e) {
         low.contains(QLatin1String("database is locked")) || low.contains(QLatin1String("table is locked")) ||
         (g_engine == Engine::SQLite && sqliteCode(e, {5, 6})))
         return QString::fromUtf8(kBusyReason);
-    // Otherwise the database's own first line, without its severity word,
-    // detail lines or the driver's words.
+    // Otherwise a Chinese reason by the kind of fault; the database's own
+    // words go to the log.
+    // SQLite's codes are plain numbers; PostgreSQL's five-character states.
+    bool number = false;
+    code.toInt(&number);
+    const bool lite = number && code.size() < 5;
+    const auto kind = [&](const char* pgCode, std::initializer_list<int> liteCodes, const char* words) {
+        return code == QLatin1String(pgCode) || (lite && sqliteCode(e, liteCodes)) || low.contains(QLatin1String(words));
+    };
+    if (kind("42P01", {}, "no such table")) return QStringLiteral("数据库错误：数据表不存在");
+    if (kind("42703", {}, "no such column") || low.contains(QLatin1String("has no column")))
+        return QStringLiteral("数据库错误：字段不存在");
+    if (kind("42601", {}, "syntax error") || low.contains(QLatin1String("incomplete input")))
+        return QStringLiteral("数据库错误：语句写法有误");
+    if (kind("23502", {1299}, "not null constraint")) return QStringLiteral("数据库错误：缺少必填的内容");
+    if (kind("23503", {787}, "foreign key constraint")) return QStringLiteral("数据库错误：记录仍被引用");
+    if (kind("23514", {275}, "check constraint")) return QStringLiteral("数据库错误：内容不符合要求");
+    if ((!lite && code.startsWith(QLatin1String("22"))) || (lite && sqliteCode(e, {20, 25})))
+        return QStringLiteral("数据库错误：内容的格式或大小不对");
+    if (kind("42501", {23}, "permission denied") || low.contains(QLatin1String("not authorized")))
+        return QStringLiteral("数据库错误：没有权限");
+    if (kind("25006", {8}, "read-only")) return QStringLiteral("数据库错误：数据库只能读，不能写");
+    if (kind("53100", {13}, "disk is full") || low.contains(QLatin1String("no space")))
+        return QStringLiteral("数据库错误：磁盘已满");
+    if (lite && sqliteCode(e, {11, 26})) return QStringLiteral("数据库错误：数据库文件损坏或不是数据库");
+    return QStringLiteral("数据库错误：语句没有执行，详情见日志");
+}
+
+}  // namespace
+
+QString reasonFor(const QSqlError& e) { return plainReason(e); }
+
+QString logText(const QSqlError& e) {
+    // The first line of the database's message (a PostgreSQL server's DETAIL,
+    // CONTEXT and HINT lines follow it and carry row values) and the driver's
+    // words. A data fault quotes the value it refused: that goes too.
     QString line = e.databaseText().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (e.nativeErrorCode().startsWith(QLatin1String("22")))
+        line.replace(QRegularExpression(QStringLiteral("\"[^\"]*\"")), QStringLiteral("\"…\""));
+    const QString driver = e.driverText().trimmed();
+    return driver.isEmpty() ? line : line.isEmpty() ? driver : line + QLatin1Char(' ') + driver;
+}
+
+QString consoleText(const QSqlError& e) {
+    QString line = e.databaseText().simplified();
     for (const char* prefix : {"ERROR:", "FATAL:", "错误:", "致命错误:"}) {
         const QString p = QString::fromUtf8(prefix);
         if (line.startsWith(p)) line = line.mid(p.size()).trimmed();
     }
-    if (line.size() > 80) line = line.left(80) + QStringLiteral("…");
-    return line.isEmpty() ? QStringLiteral("数据库错误") : QStringLiteral("数据库错误：") + line;
+    if (line.isEmpty()) line = e.driverText().trimmed();
+    return line.isEmpty() ? QStringLiteral("语句执行失败") : QStringLiteral("语句执行失败：") + line;
 }
 
+namespace {
+
 QString failure(const QString& what, const QSqlError& e, bool expected = false) {
-    if (expected) qCDebug(lcDb).noquote() << what << "failed:" << e.text();
-    else qCWarning(lcDb).noquote() << what << "failed:" << e.text() << "[" << e.nativeErrorCode() << "]";
+    if (expected) qCDebug(lcDb).noquote() << what << "failed:" << logText(e);
+    else qCWarning(lcDb).noquote() << what << "failed:" << logText(e) << "[" << e.nativeErrorCode() << "]";
     return plainReason(e);
 }
 
@@ -373,7 +418,7 @@ bool reconnect() {
     QSqlDatabase d = conn();
     d.close();
     if (!d.open()) {
-        qCWarning(lcDb).noquote() << "reconnect failed:" << d.lastError().text();
+        qCWarning(lcDb).noquote() << "reconnect failed:" << logText(d.lastError());
         return false;
     }
     qCInfo(lcDb) << "connection to the database made again";
@@ -418,7 +463,7 @@ Result run(const QString& sql, const QVariantList& binds, bool rowsWanted, const
     r.ok_ = false;
     // A probe that fails is an answer (the column is missing), not a fault.
     r.error_ = failure(QStringLiteral("statement \"%1\"").arg(sql.simplified()), e, !rowsWanted);
-    r.detail_ = e.text().trimmed();
+    r.detail_ = consoleText(e);
     return r;
 }
 }  // namespace
