@@ -829,11 +829,15 @@ void tst_printing::paperLines_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("paper");
     const QString zh16 = QStringLiteral("一二三四五六七八九十一二三四五六");
-    QTest::newRow("32 bytes stay") << zh16 << QStringList{zh16};
-    QTest::newRow("33 bytes, no half character") << "A" + zh16 << QStringList{"A" + zh16.left(15), zh16.right(1)};
-    QTest::newRow("blanks past the edge take no paper") << QString(30, 'x') + QString(10, ' ')
-                                                        << QStringList{QString(30, 'x')};
-    QTest::newRow("long ascii") << QString(70, '7') << QStringList{QString(32, '7'), QString(32, '7'), QString(6, '7')};
+    const QString zh64 = zh16 + zh16 + zh16 + zh16;  // 128 bytes: four paper lines
+    QTest::newRow("32 bytes") << zh16 << QStringList{zh16};
+    QTest::newRow("33 bytes, folded by the printer") << zh16 + "!" << QStringList{zh16 + "!"};
+    QTest::newRow("four paper lines") << zh64 << QStringList{zh64};
+    QTest::newRow("past four lines, no half character")
+        << "A" + zh64 << QStringList{"A" + zh16.left(15), zh16.right(1) + zh16.left(15), zh16.right(1) + zh16.left(15),
+                                     zh16.right(1) + zh16.left(15)};
+    QTest::newRow("blanks past the edge take no paper") << QString(120, 'x') + QString(40, ' ')
+                                                        << QStringList{QString(120, 'x')};
     QTest::newRow("cut after four lines") << QString(20022, '9') << QStringList(4, QString(32, '9'));
 }
 
@@ -844,7 +848,7 @@ void tst_printing::paperLines() {
 }
 
 // A long value saved in the database (a member card, a dish name, a footer)
-// never prints past the 32 columns of the paper, on any printout.
+// takes at most four lines of the 32-column paper, on any printout.
 void tst_printing::longValuesStayOnThePaper_data() {
     QTest::addColumn<QString>("field");
     for (const char* f : {"member card", "stored-value card", "table", "operator", "dish name", "dish number",
@@ -880,7 +884,8 @@ void tst_printing::longValuesStayOnThePaper() {
     const QByteArray receipt = readFile(env.path("printsheet.txt"));
     for (const QByteArray& printout : {receipt, bill, ticket}) {
         QVERIFY(printout.endsWith("\r\n"));
-        for (const QByteArray& l : printout.split('\n')) QVERIFY2(l.size() <= 33, l.left(40).constData());  // with CR
+        for (const QByteArray& l : printout.split('\n'))
+            QVERIFY2(l.size() <= 4 * 32 + 1, l.left(40).constData());  // with CR
     }
     // The long value takes at most four lines of the receipt instead of one.
     QVERIFY2(receipt.count('\n') <= normal.count('\n') + 3, qPrintable(QString::number(receipt.count('\n'))));

@@ -188,7 +188,7 @@ QString plainReason(const QSqlError& e) {
     if (kind("23502", {1299}, "not null constraint")) return QStringLiteral("数据库错误：缺少必填的内容");
     if (kind("23503", {787}, "foreign key constraint")) return QStringLiteral("数据库错误：记录仍被引用");
     if (kind("23514", {275}, "check constraint")) return QStringLiteral("数据库错误：内容不符合要求");
-    if ((!lite && code.startsWith(QLatin1String("22"))) || (lite && sqliteCode(e, {20, 25})))
+    if (!lite && code.startsWith(QLatin1String("22")))
         return QStringLiteral("数据库错误：内容的格式或大小不对");
     if (kind("42501", {23}, "permission denied") || low.contains(QLatin1String("not authorized")))
         return QStringLiteral("数据库错误：没有权限");

@@ -123,9 +123,10 @@ QString PrintableLine(const QString& line) {
 }
 
 QStringList PaperLines(const QString& line) {
-    if (gbk::length(line) <= kPaperColumns) return {line};
+    if (gbk::length(line) <= kPaperColumns * kMaxPaperLines) return {line};
     QString rest = line;
     while (rest.endsWith(QLatin1Char(' '))) rest.chop(1);
+    if (gbk::length(rest) <= kPaperColumns * kMaxPaperLines) return {rest};
     QStringList out;
     while (!rest.isEmpty() && out.size() < kMaxPaperLines) {
         // A piece never splits a character: a Chinese one that would stand

@@ -32,10 +32,11 @@ inline const QString kByCategory = QStringLiteral("按类别厨打");
 // each line ended by CR LF. The one place values enter a printout: control
 // characters (NUL, ESC, the other C0 controls, DEL, C1) and line breaks inside
 // a line become spaces, so no data can reach a printer as a command.
-// A line longer than the paper's 32 columns (GBK bytes) goes on over the
-// next lines, cut after kMaxPaperLines of them (a 20,000-character value from
-// the database prints four lines, not a metre of paper); blanks at the end of
-// a long line take no paper. Lines that fit are printed as they are.
+// The printer folds a line longer than its 32 columns (GBK bytes) onto the
+// next paper lines itself; a line is printed as it is up to kMaxPaperLines
+// such lines. A longer one (a 20,000-character value from the database would
+// be a metre of paper) is cut there and sent as that many lines of 32 columns,
+// never splitting a character; blanks at its end take no paper.
 QByteArray LinesBytes(const QStringList& lines);
 QString PrintableLine(const QString& line);
 inline constexpr int kPaperColumns = 32;
