@@ -1,4 +1,5 @@
 // Start-up, login and the main window, driven offscreen as a user would.
+#include "app/applog.h"
 #include "app/logindialog.h"
 #include "app/machinesettings.h"
 #include "app/mainwindow.h"
@@ -24,6 +25,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -107,7 +110,97 @@ private slots:
     void startUpRemovesCrashLeftovers();
     void startUpAppliesStoredPrintSwitch_data();
     void startUpAppliesStoredPrintSwitch();
+    void startUpNamesAnInvalidTillNumber_data();
+    void startUpNamesAnInvalidTillNumber();
+    void textBoxesKeepTheirColumnsWidth_data();
+    void textBoxesKeepTheirColumnsWidth();
 };
+
+void tst_mainwindow::textBoxesKeepTheirColumnsWidth_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("width");
+    QTest::newRow("member card number") << "Tform_hyk" << "edt_bh" << 20;
+    QTest::newRow("member name") << "Tform_hyk" << "edt_mc" << 20;
+    QTest::newRow("member telephone") << "Tform_hyk" << "edt_dh" << 40;
+    QTest::newRow("stored-value card number") << "Tform_czk" << "edt_bh" << 20;
+    QTest::newRow("points card number") << "Tform_hyk_jia" << "Edit1" << 20;
+    QTest::newRow("wallet card number") << "Tform_czk_jian" << "Edit1" << 20;
+    QTest::newRow("dish number") << "Tform_spxx" << "edt_bh" << 20;
+    QTest::newRow("dish name") << "Tform_spxx" << "edt_mc" << 64;
+    QTest::newRow("category code keeps its 1") << "TForm_splb" << "edt_bh" << 1;
+    QTest::newRow("category name") << "TForm_splb" << "edt_mc" << 40;
+    QTest::newRow("unit name") << "Tform_spdw" << "edt_mc" << 6;
+    QTest::newRow("remark") << "Tform_cpbz" << "edt_mc" << 30;
+    QTest::newRow("waiter number") << "Tform_ywy" << "edt_mc" << 20;
+    QTest::newRow("user id") << "Tform_user" << "edt_mc" << 10;
+    QTest::newRow("receipt title") << "Tform_qtsz" << "edt_bt" << 32;
+    QTest::newRow("receipt footer") << "Tform_qtsz" << "edt_yjs" << 32;
+    QTest::newRow("store name") << "Tform_qtsz" << "Edit3" << 20;
+    QTest::newRow("cashier's member card") << "Tform_hyk_qt" << "edt_kh" << 20;
+}
+
+// Every text box the user fills has a maximum: what is typed fits the column
+// it is stored in (and the receipt line it is printed on).
+void tst_mainwindow::textBoxesKeepTheirColumnsWidth() {
+    QFETCH(QString, screen);
+    QFETCH(QString, box);
+    QFETCH(int, width);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    session().operName = QStringLiteral("1001");
+    const screens::Entry* e = screens::find(screen);
+    QVERIFY(e);
+    std::unique_ptr<QWidget> w(e->make(nullptr));
+    QVERIFY(w);
+    auto* edit = w->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    QCOMPARE(edit->maxLength(), width);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, QString(width + 25, QLatin1Char('7')));
+    QCOMPARE(edit->text().size(), width);
+}
+
+void tst_mainwindow::startUpNamesAnInvalidTillNumber_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("one digit") << "7" << false;
+    QTest::newRow("three digits") << "123" << false;
+    QTest::newRow("a Chinese character") << "中1" << false;
+    QTest::newRow("two digits") << "01" << true;
+    QTest::newRow("two digits with blanks") << " 02 " << true;
+}
+
+// A till number that is not two characters is named at start-up (message and
+// log), instead of silently becoming 88 like another till's.
+void tst_mainwindow::startUpNamesAnInvalidTillNumber() {
+    QFETCH(QString, number);
+    QFETCH(bool, valid);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    applog::install();
+    machine::setValue(QStringLiteral("till/number"), number);
+    Tform_main w;
+    answerLogin(nullptr, QStringLiteral("1001"), QString());
+    QVERIFY(w.startUp());
+    QCOMPARE(session().loggedIn, 1);
+    QFile log(applog::path());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    if (valid) {
+        QCOMPARE(env.messages.texts(), QStringList());
+        QVERIFY(!logged.contains(QStringLiteral("[till] number")));
+        return;
+    }
+    QCOMPARE(env.messages.shown.size(), 1);
+    const QString told = env.messages.last();
+    QVERIFY2(told.contains(QStringLiteral("[till] number")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("“%1”").arg(number)), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("88")), qPrintable(told));
+    QVERIFY2(logged.contains(QStringLiteral("[till] number")) && logged.contains(number), qPrintable(logged));
+}
 
 void tst_mainwindow::startUpRemovesCrashLeftovers() {
     TestEnv env;
@@ -438,11 +531,13 @@ void tst_mainwindow::helpBackgroundAndKitchenPort() {
         QVERIFY(filelocks::heldByThisProcess(shm));
     }
 
-    // 安装厨打控件: tells whether the kitchen printer's port opens.
+    // 安装厨打控件: tells whether the kitchen printer's port opens, once the
+    // print queue has tried it.
     devices::setKitchenTarget(env.path(QStringLiteral("no-such-tty")));
     env.messages.clear();
     w.run(QStringLiteral("@kitchenPort"));
-    QVERIFY(env.messages.last().contains(QStringLiteral("无法打开")));
+    QTRY_COMPARE_WITH_TIMEOUT(env.messages.shown.size(), 1, 6000);
+    QVERIFY2(env.messages.last().contains(QStringLiteral("无法打开：端口不存在")), qPrintable(env.messages.last()));
     REQUIRE_INSTALLED(!testenv::program(QStringLiteral("socat")).isEmpty(), "socat");
     {
         QProcess socat;
@@ -452,6 +547,7 @@ void tst_mainwindow::helpBackgroundAndKitchenPort() {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 5000);
         devices::setKitchenTarget(a);
         w.run(QStringLiteral("@kitchenPort"));
+        QTRY_COMPARE_WITH_TIMEOUT(env.messages.shown.size(), 2, 6000);
         QVERIFY2(env.messages.last().contains(QStringLiteral("已就绪")), qPrintable(env.messages.last()));
         socat.kill();
         socat.waitForFinished();

@@ -108,6 +108,10 @@ private slots:
     void lostConnectionIsRegained();
     void failuresGiveAPlainReason_data();
     void failuresGiveAPlainReason();
+    void logHoldsNoRowValues_data();
+    void logHoldsNoRowValues();
+    void consoleGetsAChineseLeadIn_data() { testdb::addRows(); }
+    void consoleGetsAChineseLeadIn();
     void keptStatementsFollowSchemaChanges_data();
     void keptStatementsFollowSchemaChanges();
 };
@@ -237,7 +241,9 @@ void tst_dbconnection::failuresGiveAPlainReason_data() {
     rows("duplicate key", "insert into ywy_info(userid,usermc) values('1','a')",
          "insert into ywy_info(userid,usermc) values('1','b')", "数据库错误：编号重复，记录已存在", "UNIQUE constraint failed",
          "duplicate key value");
-    rows("missing table", "", "select * from no_such_table", "数据库错误：", "no such table", "does not exist");
+    rows("missing table", "", "select * from no_such_table", "数据库错误：数据表不存在", "no such table", "does not exist");
+    rows("missing column", "", "select nowhere from ywy_info", "数据库错误：字段不存在", "no such column", "does not exist");
+    rows("syntax", "", "selec * from ywy_info", "数据库错误：语句写法有误", "syntax error", "syntax error");
 }
 
 void tst_dbconnection::failuresGiveAPlainReason() {
@@ -256,9 +262,78 @@ void tst_dbconnection::failuresGiveAPlainReason() {
     QVERIFY2(!r.error().contains(QLatin1Char('\n')), qPrintable(r.error()));
     for (const char* driverWord : {"ERROR", "CONTEXT", "LINE", "QPSQL", "QSQLITE", "Unable to", "execute", "fetch"})
         QVERIFY2(!r.error().contains(QLatin1String(driverWord)), qPrintable(r.error()));
+    // Chinese only: the database's words are for the log.
+    for (QChar c : r.error()) QVERIFY2(c.unicode() < 'A' || c.unicode() > 'z', qPrintable(r.error()));
     QFile log(applog::path());
     QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(applog::path()));
     QVERIFY2(QString::fromUtf8(log.readAll()).contains(logged), qPrintable(logged));
+}
+
+void tst_dbconnection::logHoldsNoRowValues_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QVariantList>("binds");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<bool>("fails");  // on both engines
+    const auto rows = [](const char* caseName, const char* setup, const char* statement, const QVariantList& binds,
+                         const char* secret, bool fails) {
+        testdb::addRows(
+            [&](const QByteArray& tag) {
+                QTest::newRow(tag) << QString::fromUtf8(setup) << QString::fromUtf8(statement) << binds
+                                   << QString::fromUtf8(secret) << fails;
+            },
+            caseName);
+    };
+    rows("refused user row with its password hash", "",
+         "insert into userinfo(userid,usermc,pass,quanxian) values(?,?,?,?)",
+         {QVariant(), QStringLiteral("收银员"), QStringLiteral("$argon2id$v=19$m=65536$SECRETHASHVALUE"),
+          QStringLiteral("SECRETRIGHTS")},
+         "SECRETHASHVALUE", true);
+    rows("sheet number collision", "insert into pos_payflow(sheetno,ys) values('88261213235959',1)",
+         "insert into pos_payflow(sheetno,ys,hykno) values(?,?,?)",
+         {QStringLiteral("88261213235959"), QStringLiteral("12.5"), QStringLiteral("CARDSECRET77")}, "88261213235959",
+         true);
+    rows("amount the column refuses", "", "insert into pos_payflow(sheetno,zje) values(?,?)",
+         {QStringLiteral("88261213000001"), QStringLiteral("SECRETNOTANUMBER")}, "SECRETNOTANUMBER", false);
+}
+
+// A refused row never reaches the log: not its values (PostgreSQL's DETAIL
+// line), not a value the server quotes.
+void tst_dbconnection::logHoldsNoRowValues() {
+    QFETCH(QString, setup);
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, binds);
+    QFETCH(QString, secret);
+    QFETCH(bool, fails);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    applog::install();
+    if (!setup.isEmpty()) QVERIFY(db::exec(setup));
+    QString error;
+    const bool ok = db::exec(statement, binds, &error);
+    if (fails) QVERIFY(!ok);
+    QFile log(applog::path());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(applog::path()));
+    const QString logged = QString::fromUtf8(log.readAll());
+    if (!ok) QVERIFY2(logged.contains(QStringLiteral("failed")), qPrintable(logged));
+    QVERIFY2(!logged.contains(secret), qPrintable(logged));
+    QVERIFY(!logged.contains(QStringLiteral("SECRET")));
+    QVERIFY(!error.contains(secret));
+}
+
+// The statement console shows the database's message after a Chinese
+// lead-in, without the driver's words.
+void tst_dbconnection::consoleGetsAChineseLeadIn() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    const db::Result r = db::query(QStringLiteral("select * from nowhere"));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.detail().startsWith(QStringLiteral("语句执行失败：")), qPrintable(r.detail()));
+    QVERIFY2(r.detail().contains(QStringLiteral("nowhere")), qPrintable(r.detail()));
+    for (const char* driverWord : {"Unable to", "QPSQL", "QSQLITE", "ERROR:"})
+        QVERIFY2(!r.detail().contains(QLatin1String(driverWord)), qPrintable(r.detail()));
 }
 
 void tst_dbconnection::keptStatementsFollowSchemaChanges_data() {

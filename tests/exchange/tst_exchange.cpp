@@ -2,6 +2,7 @@
 // move once and whole, the store is remade from its template and filled from
 // the head office, failures leave the store as it was, and the window runs
 // the exchange without freezing.
+#include "app/applog.h"
 #include "app/session.h"
 #include "db/db.h"
 #include "exchange/exchangerun.h"
@@ -284,6 +285,33 @@ private slots:
         QCOMPARE(storeRows(p.store, QStringLiteral("select * from pos_saleflow order by sheetno,idno")), linesBefore);
         QCOMPARE(before.size(), withSales ? 2 : 0);
         QCOMPARE(storeRows(p.store, QStringLiteral("select count(*) from spxx_info")).value(0).value(0), QStringLiteral("2"));
+    }
+
+    // The status line says in Chinese that the head office cannot be reached;
+    // the driver's words go to the log.
+    void headOfficeDownIsToldInChinese() {
+        TestEnv env;
+        applog::install();
+        const StorePaths p = StorePaths::inDataDir();
+        HeadOffice h;
+        QVERIFY(freshOffice(&h, true, p));
+        addStoreSale(p.store, QStringLiteral("88261213120000"), "H001", "销售", "33", "3", 2);
+        const HeadOffice down = server_.unreachable();
+        Tform_xz w;
+        w.setHeadOffice(down);
+        w.setStorePaths(p);
+        w.setStripRebuilder([](const exchange::CategoryRows&) {});
+        w.show();
+        QTRY_COMPARE_WITH_TIMEOUT(env.messages.shown.size(), 1, 20000);
+        QCOMPARE(env.messages.last(), exchange::uploadFailedText());
+        QString status = modal::child<QLabel>(&w, "jc")->text();
+        QVERIFY2(status.startsWith(QStringLiteral("无法连接总部数据库")), qPrintable(status));
+        status.remove(down.host).remove(QString::number(down.port)).remove(down.name);
+        for (QChar c : status) QVERIFY2(c.unicode() < 'A' || c.unicode() > 'z', qPrintable(status));
+        QFile log(applog::path());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("cannot be reached")));
+        QTRY_VERIFY(!w.isVisible());
     }
 
     // Stopped as though killed, then run again: every sale once, every point once.

@@ -226,6 +226,12 @@ private slots:
     void kitchenPrinterThatFailsIsNoSuccess();
     void controlBytesNeverReachThePrinter_data();
     void controlBytesNeverReachThePrinter();
+    void paperLines_data();
+    void paperLines();
+    void printerFailuresAreToldInChinese_data();
+    void printerFailuresAreToldInChinese();
+    void longValuesStayOnThePaper_data();
+    void longValuesStayOnThePaper();
 };
 
 void tst_printing::moneyText_data() {
@@ -837,6 +843,105 @@ void tst_printing::controlBytesNeverReachThePrinter() {
     // The kitchen printer gets the same safe ticket, behind its own initialisation.
     QCOMPARE(Tform_com::ticketBytes(printing::KitchenTicketBytes(lines, sheet.table, "统一厨打", kNow)).left(8),
              QByteArray("\x1b\x40\x1b\x7a\x01\x1b\x7a\x01", 8));
+}
+
+void tst_printing::printerFailuresAreToldInChinese_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("kitchen");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing receipt device") << "/dev/tolvane-no-such-printer" << false << "设备或文件不存在";
+    QTest::newRow("receipt file in a missing folder") << "/tmp/tolvane-no-such-folder/x.prn" << false
+                                                     << "设备或文件不存在";
+    QTest::newRow("missing kitchen port") << "/dev/tolvane-no-such-tty" << true << "端口不存在";
+    QTest::newRow("refused network printer") << "127.0.0.1:" + QString::number(closedPort()) << false
+                                             << "打印机拒绝连接";
+}
+
+// The same missing printer gives the same Chinese words whatever the
+// machine's language; the system's own words go to the log.
+void tst_printing::printerFailuresAreToldInChinese() {
+    QFETCH(QString, target);
+    QFETCH(bool, kitchen);
+    QFETCH(QString, reason);
+    TestEnv env;
+    QString error;
+    if (kitchen) {
+        Tform_com sender(target);
+        QVERIFY(!sender.sendTicket(QByteArray("1\r\n##########\r\n"), &error));
+    } else {
+        QVERIFY(!devices::sendToPrinter(target, {QByteArray("x")}, &error));
+    }
+    QVERIFY2(error.endsWith(reason), qPrintable(error));
+    QString rest = error;
+    rest.remove(target);
+    for (QChar c : rest) QVERIFY2(c.unicode() < 'A' || c.unicode() > 'z', qPrintable(error));
+}
+
+void tst_printing::paperLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("paper");
+    const QString zh16 = QStringLiteral("一二三四五六七八九十一二三四五六");
+    const QString zh64 = zh16 + zh16 + zh16 + zh16;  // 128 bytes: four paper lines
+    QTest::newRow("32 bytes") << zh16 << QStringList{zh16};
+    QTest::newRow("33 bytes, folded by the printer") << zh16 + "!" << QStringList{zh16 + "!"};
+    QTest::newRow("four paper lines") << zh64 << QStringList{zh64};
+    QTest::newRow("past four lines, no half character")
+        << "A" + zh64 << QStringList{"A" + zh16.left(15), zh16.right(1) + zh16.left(15), zh16.right(1) + zh16.left(15),
+                                     zh16.right(1) + zh16.left(15)};
+    QTest::newRow("blanks past the edge take no paper") << QString(120, 'x') + QString(40, ' ')
+                                                        << QStringList{QString(120, 'x')};
+    QTest::newRow("cut after four lines") << QString(20022, '9') << QStringList(4, QString(32, '9'));
+}
+
+void tst_printing::paperLines() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, paper);
+    QCOMPARE(printing::PaperLines(line), paper);
+}
+
+// A long value saved in the database (a member card, a dish name, a footer)
+// takes at most four lines of the 32-column paper, on any printout.
+void tst_printing::longValuesStayOnThePaper_data() {
+    QTest::addColumn<QString>("field");
+    for (const char* f : {"member card", "stored-value card", "table", "operator", "dish name", "dish number",
+                          "regular price", "footer", "title"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void tst_printing::longValuesStayOnThePaper() {
+    QFETCH(QString, field);
+    TestEnv env;
+    const QString huge = QString(20022, QLatin1Char('8'));
+    const QString hugeChinese = QString(5000, QChar(0x83dc));  // 菜
+    Lines lines = sheetLines();
+    sale::Sheet sheet = sheetHeader();
+    sale::Payment pay = payment();
+    sale::Settings set = settings();
+    if (field == "member card") sheet.memberCard = huge;
+    if (field == "stored-value card") pay.cards[0].card = huge;
+    if (field == "table") sheet.table = huge;
+    if (field == "operator") sheet.operatorId = huge;
+    if (field == "dish name") lines[0][orderline::Name] = hugeChinese;
+    if (field == "dish number") lines[0][orderline::DishNo] = huge;
+    if (field == "regular price") lines[0][orderline::RegularPrice] = huge;
+    if (field == "footer") set.yj1 = huge;
+    if (field == "title") set.ym = hugeChinese;
+    QVERIFY(printing::ComposeReceipt(lines, sheet, pay, recorded(), set, nullptr, kNow));
+    const QByteArray bill = printing::BillBytes(lines, sheet);
+    bool composed = false;
+    const QByteArray ticket = printing::KitchenTicketBytes(lines, sheet.table, set.cdlx, kNow, &composed);
+    QVERIFY(composed);
+    const QByteArray normal = printing::LinesBytes(printing::ReceiptLines(sheetLines(), sheetHeader(), payment(),
+                                                                          recorded(), settings(), kNow));
+    const QByteArray receipt = readFile(env.path("printsheet.txt"));
+    for (const QByteArray& printout : {receipt, bill, ticket}) {
+        QVERIFY(printout.endsWith("\r\n"));
+        for (const QByteArray& l : printout.split('\n'))
+            QVERIFY2(l.size() <= 4 * 32 + 1, l.left(40).constData());  // with CR
+    }
+    // The long value takes at most four lines of the receipt instead of one.
+    QVERIFY2(receipt.count('\n') <= normal.count('\n') + 3, qPrintable(QString::number(receipt.count('\n'))));
+    QVERIFY(receipt.size() < normal.size() + 4 * 34);
 }
 
 QTEST_MAIN(tst_printing)

@@ -10,6 +10,7 @@
 #include "frontdesk/frontdesksettings.h"
 #include "frontdesk/possettings.h"
 #include "frontdesk/printing.h"
+#include "deadprinters.h"
 #include "support/inputroutes.h"
 #include "support/modal.h"
 #include "support/testdb.h"
@@ -65,6 +66,8 @@ private slots:
     void administratorSettings();
     void showsWhatTheTillDoes_data();
     void showsWhatTheTillDoes();
+    void testButtonDoesNotHoldTheWindow_data();
+    void testButtonDoesNotHoldTheWindow();
 };
 
 void tst_qtsz::registered() {
@@ -384,6 +387,48 @@ void tst_qtsz::showsWhatTheTillDoes() {
     QCOMPARE((QStringList{a.ym, a.yj1, a.yj2, a.yj3, a.fenset, a.maxml, a.jzcd}),
              (QStringList{b.ym, b.yj1, b.yj2, b.yj3, b.fenset, b.maxml, b.jzcd}));
     QCOMPARE(a.printye == QStringLiteral("打印"), b.printye == QStringLiteral("打印"));
+}
+
+// 测试 of the kitchen printer on a printer that never takes anything: the
+// window answers at once, and the cashier is told in Chinese once the print
+// queue has given up.
+void tst_qtsz::testButtonDoesNotHoldTheWindow_data() {
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("network printer never accepting") << false;
+    QTest::newRow("serial printer taking nothing") << true;
+}
+
+void tst_qtsz::testButtonDoesNotHoldTheWindow() {
+    QFETCH(bool, serial);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    NeverAcceptingPrinter network;
+    FullPty pty;
+    QString target;
+    if (serial) {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) QSKIP("socat is not installed");
+        QVERIFY(pty.start(env.dataDir()));
+        target = pty.target();
+    } else {
+        QVERIFY(network.ok());
+        target = network.target();
+    }
+    session().operName = QStringLiteral("1001");
+    Tform_qtsz w;
+    w.show();
+    edit(&w, "edt_cddyj")->setText(target);
+    QTest::mouseClick(find<QPushButton>(&w, "btn_cdcs"), Qt::LeftButton);
+    QCOMPARE(env.messages.texts(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(env.messages.shown.size(), 1, 8000);
+    const QString told = env.messages.last();
+    QVERIFY2(told.startsWith(QStringLiteral("厨打打印机测试没有通过：")), qPrintable(told));
+    // Chinese apart from the printer's own name.
+    QString rest = told;
+    rest.remove(target);
+    for (QChar c : rest) QVERIFY2(!c.isLetter() || c.unicode() > 0x2e80, qPrintable(told));
+    // Nothing was saved by testing.
+    QCOMPARE(devices::kitchenTarget(), QStringLiteral("/dev/ttyS0"));
 }
 
 QTEST_MAIN(tst_qtsz)

@@ -2,6 +2,7 @@
 // payment boxes, refunds, the time presets, a window without sales, the
 // shared sort toggle and the 对账单 printout byte for byte.
 #include "../catalog/screenhelp.h"
+#include "../frontdesk/deadprinters.h"
 #include "common/gbk.h"
 #include "devices/printers.h"
 #include "devices/printqueue.h"
@@ -22,6 +23,8 @@ private slots:
     void statistics();
     void sortedPrintout_data() { testdb::addRows(); }
     void sortedPrintout();
+    void deadPrinter_data() { testdb::addRows(); }
+    void deadPrinter();
 };
 
 namespace {
@@ -151,6 +154,27 @@ void tst_lbxs_tj::sortedPrintout() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), gbk::encode(lines.join("\r\n") + "\r\n"));
     QCOMPARE(env.messages.texts(), QStringList());
+}
+
+// A receipt printer that never accepts: the window does not wait, and the
+// failure is told in Chinese when the print queue gives up.
+void tst_lbxs_tj::deadPrinter() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVERIFY(seed());
+    NeverAcceptingPrinter printer;
+    QVERIFY(printer.ok());
+    devices::setReceiptTarget(printer.target());
+    Window f;
+    QVERIFY(showActive(&f.w));
+    f.choose("2026-12-13", "全天");
+    press(&f.w, "sp_sh");
+    press(&f.w, "BitBtn2");
+    QCOMPARE(env.messages.texts(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(env.messages.shown.size(), 1, 8000);
+    QVERIFY2(env.messages.last().startsWith(QStringLiteral("对账单没有打印出来：")), qPrintable(env.messages.last()));
+    QVERIFY2(!env.messages.last().contains(QStringLiteral("timed out"), Qt::CaseInsensitive), qPrintable(env.messages.last()));
 }
 
 QTEST_MAIN(tst_lbxs_tj)

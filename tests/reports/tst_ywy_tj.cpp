@@ -3,6 +3,7 @@
 // end time, a window without receipts and the 服务员对账单 printout byte for
 // byte.
 #include "../catalog/screenhelp.h"
+#include "../frontdesk/deadprinters.h"
 #include "common/gbk.h"
 #include "devices/printers.h"
 #include "devices/printqueue.h"
@@ -21,6 +22,8 @@ private slots:
     void statistics();
     void printout_data() { testdb::addRows(); }
     void printout();
+    void deadPrinter_data() { testdb::addRows(); }
+    void deadPrinter();
 };
 
 namespace {
@@ -124,6 +127,28 @@ void tst_ywy_tj::printout() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), gbk::encode(lines.join("\r\n") + "\r\n"));
     QCOMPARE(env.messages.texts(), QStringList());
+}
+
+// A receipt printer that never accepts: the window does not wait, and the
+// failure is told in Chinese when the print queue gives up.
+void tst_ywy_tj::deadPrinter() {
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVERIFY(seed());
+    NeverAcceptingPrinter printer;
+    QVERIFY(printer.ok());
+    devices::setReceiptTarget(printer.target());
+    Window f;
+    QVERIFY(showActive(&f.w));
+    control<QDateEdit>(&f.w, "dtp1")->setDate(QDate(2026, 12, 13));
+    control<QDateEdit>(&f.w, "dtp2")->setDate(QDate(2026, 12, 13));
+    press(&f.w, "sp_sh");
+    press(&f.w, "BitBtn2");
+    QCOMPARE(env.messages.texts(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(env.messages.shown.size(), 1, 8000);
+    QVERIFY2(env.messages.last().startsWith(QStringLiteral("服务员对账单没有打印出来：")), qPrintable(env.messages.last()));
+    QVERIFY2(!env.messages.last().contains(QStringLiteral("timed out"), Qt::CaseInsensitive), qPrintable(env.messages.last()));
 }
 
 QTEST_MAIN(tst_ywy_tj)

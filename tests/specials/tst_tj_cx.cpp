@@ -33,6 +33,7 @@ private slots:
     void sameSecondEntriesDeletedApart();
     void exportOpensTheSheet_data() { testdb::addRows(); }
     void exportOpensTheSheet();
+    void datePickersAreChineseUnderAnyLocale();
 };
 
 namespace {
@@ -297,6 +298,30 @@ void tst_tj_cx::exportOpensTheSheet() {
     QCOMPARE(QFileInfo(env.openedFiles[0]).fileName(), QStringLiteral("特价管理.xls"));
     QVERIFY(QFileInfo(env.path(QStringLiteral("特价管理.xls"))).size() > 0);
     QCOMPARE(env.messages.texts(), QStringList());
+}
+
+// The pickers show Chinese dates and a Chinese calendar whatever the
+// machine's language (here the plain C locale).
+void tst_tj_cx::datePickersAreChineseUnderAnyLocale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    {
+        Window f;
+        const QList<QDateEdit*> pickers = f.w.findChildren<QDateEdit*>();
+        int dates = 0;
+        for (QDateEdit* d : pickers) {
+            if (qobject_cast<QTimeEdit*>(d)) continue;
+            ++dates;
+            d->setDate(QDate(2026, 12, 13));
+            QCOMPARE(d->text(), QStringLiteral("2026年12月13日"));
+            QCOMPARE(d->locale().language(), QLocale::Chinese);
+        }
+        QVERIFY(dates >= 4);
+    }
+    QLocale::setDefault(before);
 }
 
 QTEST_MAIN(tst_tj_cx)

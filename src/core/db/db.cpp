@@ -3,6 +3,7 @@
 #include "app/machinesettings.h"
 #include "common/decimal.h"
 #include "db/schema.h"
+#include "db/dberrors.h"
 #include "db/pgrun.h"
 #include "db/sqliterun.h"
 
@@ -133,58 +134,11 @@ CachedStatement* cachedStatement(const QString& sql) {
     return &g_cache.front();
 }
 
-// ---- Errors: a plain reason for the cashier, the raw text for the log -----
-
-constexpr const char* kBusyReason = "数据库忙，请稍后再试";
-
-bool sqliteCode(const QSqlError& e, std::initializer_list<int> codes) {
-    bool ok = false;
-    const int c = e.nativeErrorCode().toInt(&ok);
-    if (!ok) return false;
-    for (int x : codes)
-        if (c == x || (c & 0xff) == x) return true;
-    return false;
-}
-
-bool looksLikeLostConnection(const QSqlError& e) {
-    const QString code = e.nativeErrorCode();
-    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
-        code == QLatin1String("57P03"))
-        return true;
-    const QString t = e.text().toLower();
-    return t.contains(QLatin1String("server closed the connection")) ||
-           t.contains(QLatin1String("no connection to the server")) ||
-           t.contains(QLatin1String("terminating connection")) || t.contains(QLatin1String("connection refused")) ||
-           t.contains(QLatin1String("could not connect")) || t.contains(QLatin1String("could not receive data")) ||
-           t.contains(QLatin1String("could not send data"));
-}
-
-QString plainReason(const QSqlError& e) {
-    const QString code = e.nativeErrorCode();
-    const QString low = e.text().toLower();
-    if (code == QLatin1String("23505") || sqliteCode(e, {2067, 1555}) ||
-        low.contains(QLatin1String("unique constraint")) || low.contains(QLatin1String("duplicate key")))
-        return QStringLiteral("数据库错误：编号重复，记录已存在");
-    if (looksLikeLostConnection(e)) return QStringLiteral("数据库连接中断，请稍后再试");
-    if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001") ||
-        low.contains(QLatin1String("database is locked")) || low.contains(QLatin1String("table is locked")) ||
-        (g_engine == Engine::SQLite && sqliteCode(e, {5, 6})))
-        return QString::fromUtf8(kBusyReason);
-    // Otherwise the database's own first line, without its severity word,
-    // detail lines or the driver's words.
-    QString line = e.databaseText().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
-    for (const char* prefix : {"ERROR:", "FATAL:", "错误:", "致命错误:"}) {
-        const QString p = QString::fromUtf8(prefix);
-        if (line.startsWith(p)) line = line.mid(p.size()).trimmed();
-    }
-    if (line.size() > 80) line = line.left(80) + QStringLiteral("…");
-    return line.isEmpty() ? QStringLiteral("数据库错误") : QStringLiteral("数据库错误：") + line;
-}
-
+// A failed statement: its words to the log, a plain reason back (dberrors.cpp).
 QString failure(const QString& what, const QSqlError& e, bool expected = false) {
-    if (expected) qCDebug(lcDb).noquote() << what << "failed:" << e.text();
-    else qCWarning(lcDb).noquote() << what << "failed:" << e.text() << "[" << e.nativeErrorCode() << "]";
-    return plainReason(e);
+    if (expected) qCDebug(lcDb).noquote() << what << "failed:" << logText(e);
+    else qCWarning(lcDb).noquote() << what << "failed:" << logText(e) << "[" << e.nativeErrorCode() << "]";
+    return reasonFor(e);
 }
 
 // ---- Running one statement -----------------------------------------------
@@ -373,7 +327,7 @@ bool reconnect() {
     QSqlDatabase d = conn();
     d.close();
     if (!d.open()) {
-        qCWarning(lcDb).noquote() << "reconnect failed:" << d.lastError().text();
+        qCWarning(lcDb).noquote() << "reconnect failed:" << logText(d.lastError());
         return false;
     }
     qCInfo(lcDb) << "connection to the database made again";
@@ -418,7 +372,7 @@ Result run(const QString& sql, const QVariantList& binds, bool rowsWanted, const
     r.ok_ = false;
     // A probe that fails is an answer (the column is missing), not a fault.
     r.error_ = failure(QStringLiteral("statement \"%1\"").arg(sql.simplified()), e, !rowsWanted);
-    r.detail_ = e.text().trimmed();
+    r.detail_ = consoleText(e);
     return r;
 }
 }  // namespace

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class QSqlError;
+
 namespace db {
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
@@ -38,6 +40,15 @@ struct Config {
     QString user;
     QString options;       // extra libpq connect options
 };
+
+// A failed statement's words. reasonFor: a plain Chinese reason for the user.
+// logText: the database's and the driver's words for the log, without the
+// lines and quoted values that would carry a row's values (PostgreSQL's
+// DETAIL). consoleText: a Chinese lead-in and the database's message, for the
+// owner's statement console.
+QString reasonFor(const QSqlError& e);
+QString logText(const QSqlError& e);
+QString consoleText(const QSqlError& e);
 
 // The store database this machine is set up for (per-machine settings).
 Config configFromSettings();

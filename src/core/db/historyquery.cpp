@@ -85,7 +85,8 @@ bool queryHistoryParts(const QString& sql, const QList<QVariantList>& parts, con
     for (size_t i = 0; i < why.size(); ++i) {
         if (why[i].isEmpty()) continue;
         if (i > 0) qCWarning(lcDb) << "statement" << sql << "failed on a reading connection:" << why[i];
-        if (error) *error = i == 0 ? why[i] : QStringLiteral("数据库错误：") + why[i];
+        // A reading connection's failure is in SQLite's words: those stay in the log.
+        if (error) *error = i == 0 ? why[i] : QStringLiteral("数据库错误：报表没有读完，详情见日志");
         return false;
     }
     return true;

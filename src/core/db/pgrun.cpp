@@ -20,7 +20,14 @@ enum : Oid {
 };
 
 QSqlError makeError(PGconn* c, const PGresult* r, const char* what) {
-    QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c));
+    // The server's severity and first line only: its DETAIL and CONTEXT lines
+    // carry the row that was refused (a user's password hash, a sale's
+    // values), and the error goes to the log.
+    const char* severity = r ? PQresultErrorField(r, PG_DIAG_SEVERITY) : nullptr;
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString message = primary ? QString::fromUtf8(severity ? severity : "ERROR") + QStringLiteral(":  ") +
+                                    QString::fromUtf8(primary) + QLatin1Char('\n')
+                              : QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c));
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     const QString code = state ? QString::fromLatin1(state) : QString();
     if (!code.isEmpty()) message += QStringLiteral("(%1)").arg(code);

@@ -1,5 +1,6 @@
 #include "devices/kitchensender.h"
 
+#include "devices/deviceerrors.h"
 #include "devices/printerport.h"
 #include "devices/printers.h"
 
@@ -32,7 +33,8 @@ bool Tform_com::Button1Click(QString* error) {
     if (target_.isEmpty()) return true;
     QFile f(ticketFile_);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("厨打单 %1 无法打开：%2").arg(QDir::toNativeSeparators(ticketFile_), f.errorString());
+        devices::logDeviceError(ticketFile_, f.errorString());
+        if (error) *error = QStringLiteral("厨打单 %1 无法打开：%2").arg(QDir::toNativeSeparators(ticketFile_), devices::fileErrorText(ticketFile_));
         return false;
     }
     const QByteArray contents = f.readAll();
@@ -64,15 +66,21 @@ bool Tform_com::sendTicket(const QByteArray& fileContents, QString* error) {
     }
     if (!MSComm1->isOpen()) {
         MSComm1->setPortName(target_);
-        if (!MSComm1->open(QIODevice::ReadWrite))
-            return fail(QStringLiteral("厨打打印机端口 %1 无法打开：%2").arg(target_, MSComm1->errorString()));
+        if (!MSComm1->open(QIODevice::ReadWrite)) {
+            devices::logDeviceError(target_, MSComm1->errorString());
+            return fail(QStringLiteral("厨打打印机端口 %1 无法打开：%2")
+                            .arg(target_, devices::serialErrorText(MSComm1->error())));
+        }
         const bool framed = MSComm1->setBaudRate(QSerialPort::Baud9600) &&
                             MSComm1->setDataBits(QSerialPort::Data8) &&
                             MSComm1->setParity(QSerialPort::NoParity) &&
                             MSComm1->setStopBits(QSerialPort::OneStop) &&
                             MSComm1->setFlowControl(QSerialPort::NoFlowControl);
-        if (!framed)
-            return fail(QStringLiteral("厨打打印机端口 %1 无法设为 9600，8，N，1：%2").arg(target_, MSComm1->errorString()));
+        if (!framed) {
+            devices::logDeviceError(target_, MSComm1->errorString());
+            return fail(QStringLiteral("厨打打印机端口 %1 无法设为 9600，8，N，1：%2")
+                            .arg(target_, devices::serialErrorText(MSComm1->error())));
+        }
     }
     QElapsedTimer clock;
     clock.start();
@@ -81,7 +89,13 @@ bool Tform_com::sendTicket(const QByteArray& fileContents, QString* error) {
         const int left = devices::kPrinterTimeoutMs - int(clock.elapsed());
         ok = left > 0 && MSComm1->waitForBytesWritten(left);
     }
-    if (!ok) return fail(QStringLiteral("厨打打印机 %1 没有响应：%2").arg(target_, MSComm1->errorString()));
+    if (!ok) {
+        devices::logDeviceError(target_, MSComm1->errorString());
+        return fail(QStringLiteral("厨打打印机 %1 没有响应：%2")
+                        .arg(target_, devices::serialErrorText(MSComm1->error() == QSerialPort::NoError
+                                                                   ? QSerialPort::TimeoutError
+                                                                   : MSComm1->error())));
+    }
     MSComm1->close();
     return true;
 }

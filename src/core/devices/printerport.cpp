@@ -1,5 +1,6 @@
 #include "devices/printerport.h"
 
+#include "devices/deviceerrors.h"
 #include "devices/printers.h"
 
 #include <QElapsedTimer>
@@ -43,7 +44,11 @@ bool PrinterPort::open() {
         auto s = std::make_unique<QTcpSocket>();
         s->connectToHost(host, port);
         if (!s->waitForConnected(d_->remaining(timeoutMs_))) {
-            error_ = QStringLiteral("打印机 %1 无法连接：%2").arg(target_, s->errorString());
+            logDeviceError(target_, s->errorString());
+            error_ = QStringLiteral("打印机 %1 无法连接：%2")
+                         .arg(target_, s->error() == QAbstractSocket::UnknownSocketError
+                                           ? socketErrorText(QAbstractSocket::SocketTimeoutError)
+                                           : socketErrorText(s->error()));
             s->abort();
             return false;
         }
@@ -58,7 +63,9 @@ bool PrinterPort::open() {
     if (!target_.startsWith(QLatin1String("/dev/"))) flags |= O_CREAT | O_APPEND;
     const int fd = ::open(path.constData(), flags, 0644);
     if (fd < 0) {
-        error_ = QStringLiteral("打印机 %1 无法打开：%2").arg(target_, QString::fromLocal8Bit(std::strerror(errno)));
+        const int why = errno;
+        logDeviceError(target_, QString::fromLocal8Bit(std::strerror(why)));
+        error_ = QStringLiteral("打印机 %1 无法打开：%2").arg(target_, systemErrorText(why));
         return false;
     }
     d_->fd = fd;
@@ -73,7 +80,8 @@ bool PrinterPort::write(const QByteArray& bytes) {
     if (d_->socket) {
         QTcpSocket& s = *d_->socket;
         if (s.write(bytes) != bytes.size()) {
-            error_ = QStringLiteral("打印机 %1 写入失败：%2").arg(target_, s.errorString());
+            logDeviceError(target_, s.errorString());
+            error_ = QStringLiteral("打印机 %1 写入失败：%2").arg(target_, socketErrorText(s.error()));
             return false;
         }
         while (s.bytesToWrite() > 0) {
@@ -100,8 +108,9 @@ bool PrinterPort::write(const QByteArray& bytes) {
             error_ = QStringLiteral("打印机 %1 没有响应（缺纸或未开机？）").arg(target_);
             return false;
         }
-        error_ = QStringLiteral("打印机 %1 写入失败：%2")
-                     .arg(target_, QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO)));
+        const int why = n < 0 ? errno : EIO;
+        logDeviceError(target_, QString::fromLocal8Bit(std::strerror(why)));
+        error_ = QStringLiteral("打印机 %1 写入失败：%2").arg(target_, systemErrorText(why));
         return false;
     }
     return true;

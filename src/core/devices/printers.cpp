@@ -1,6 +1,7 @@
 #include "devices/printers.h"
 
 #include "app/machinesettings.h"
+#include "devices/deviceerrors.h"
 
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -41,21 +42,23 @@ bool probeKitchenPrinter(const QString& target, QString* detail) {
         const bool ok = s.waitForConnected(2000);
         if (detail)
             *detail = ok ? QStringLiteral("厨打打印机 %1 已就绪。").arg(target)
-                         : QStringLiteral("厨打打印机 %1 无法连接：%2").arg(target, s.errorString());
+                         : QStringLiteral("厨打打印机 %1 无法连接：%2").arg(target, socketErrorText(s.error()));
+        if (!ok) logDeviceError(target, s.errorString());
         s.abort();
         return ok;
     }
     QSerialPort sp;
     sp.setPortName(target);
     if (!sp.open(QIODevice::ReadWrite)) {
-        if (detail) *detail = QStringLiteral("厨打打印机端口 %1 无法打开：%2").arg(target, sp.errorString());
+        logDeviceError(target, sp.errorString());
+        if (detail) *detail = QStringLiteral("厨打打印机端口 %1 无法打开：%2").arg(target, serialErrorText(sp.error()));
         return false;
     }
     const bool ok = sp.setBaudRate(QSerialPort::Baud9600) && sp.setDataBits(QSerialPort::Data8) &&
                     sp.setParity(QSerialPort::NoParity) && sp.setStopBits(QSerialPort::OneStop);
     if (detail)
         *detail = ok ? QStringLiteral("厨打打印机端口 %1 已就绪（9600，8，N，1）。").arg(target)
-                     : QStringLiteral("厨打打印机端口 %1 无法设为 9600，8，N，1：%2").arg(target, sp.errorString());
+                     : QStringLiteral("厨打打印机端口 %1 无法设为 9600，8，N，1：%2").arg(target, serialErrorText(sp.error()));
     sp.close();
     return ok;
 }

@@ -1,6 +1,9 @@
 #include "exchange/sqllink.h"
 
+#include "db/db.h"
+
 #include <QAtomicInt>
+#include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -10,9 +13,14 @@ namespace {
 QAtomicInt g_serial;
 }
 
+Q_LOGGING_CATEGORY(lcExchange, "tolvane.exchange")
+
 QString errorText(const QSqlError& e) {
-    const QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("数据库错误") : t;
+    // The driver's and the database's words go to the log; the window shows
+    // a plain reason.
+    qCWarning(lcExchange).noquote() << "exchange statement failed:" << db::logText(e) << "[" << e.nativeErrorCode()
+                                    << "]";
+    return db::reasonFor(e);
 }
 
 Link::Link(const char* role)
@@ -54,7 +62,13 @@ bool Link::openHeadOffice(const HeadOffice& h, QString* error) {
             if (error) *error = QStringLiteral("数据库驱动不可用");
         } else {
             ok = d.open();
-            if (!ok && error) *error = errorText(d.lastError());
+            if (!ok) {
+                qCWarning(lcExchange).noquote() << "head office" << h.host << h.port << h.name
+                                                << "cannot be reached:" << db::logText(d.lastError());
+                if (error)
+                    *error = QStringLiteral("无法连接总部数据库 %1（服务器没有响应、拒绝连接或不接受本机登录）")
+                                 .arg(QStringLiteral("%1:%2/%3").arg(h.host).arg(h.port).arg(h.name));
+            }
             if (ok) d.setNumericalPrecisionPolicy(QSql::HighPrecision);
         }
     }

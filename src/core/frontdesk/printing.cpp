@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "common/decimal.h"
 #include "common/gbk.h"
+#include "devices/deviceerrors.h"
 #include "devices/kitchensender.h"
 #include "devices/printerport.h"
 #include "devices/printers.h"
@@ -34,7 +35,8 @@ QDateTime nowOr(const QDateTime& now) { return now.isValid() ? now : QDateTime::
 bool writeWhole(const QString& name, const QByteArray& bytes, QString* error) {
     QSaveFile f(filePath(name));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error) *error = QStringLiteral("无法写入 %1：%2").arg(name, f.errorString());
+        devices::logDeviceError(filePath(name), f.errorString());
+        if (error) *error = QStringLiteral("无法写入 %1：%2").arg(name, devices::fileErrorText(filePath(name)));
         return false;
     }
     return true;
@@ -121,9 +123,28 @@ QString PrintableLine(const QString& line) {
     return out;
 }
 
+QStringList PaperLines(const QString& line) {
+    if (gbk::length(line) <= kPaperColumns * kMaxPaperLines) return {line};
+    QString rest = line;
+    while (rest.endsWith(QLatin1Char(' '))) rest.chop(1);
+    if (gbk::length(rest) <= kPaperColumns * kMaxPaperLines) return {rest};
+    QStringList out;
+    while (!rest.isEmpty() && out.size() < kMaxPaperLines) {
+        // A piece never splits a character: a Chinese one that would stand
+        // half past the edge starts the next line.
+        const QString piece = gbk::leftBytes(rest, kPaperColumns);
+        if (piece.isEmpty()) break;
+        out << piece;
+        rest = rest.mid(piece.size());
+    }
+    if (out.isEmpty()) out << QString();
+    return out;
+}
+
 QByteArray LinesBytes(const QStringList& lines) {
     QString text;
-    for (const QString& l : lines) text += PrintableLine(l) + kCrLf;
+    for (const QString& l : lines)
+        for (const QString& paper : PaperLines(PrintableLine(l))) text += paper + kCrLf;
     return gbk::encode(text);
 }
 
@@ -337,7 +358,10 @@ bool kitchenJob(QByteArray* contents, QString* target, QString* error) {
     QFile f(filePath(kKitchenFile));
     if (target->isEmpty()) return true;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("厨打单 %1 无法打开：%2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString());
+        devices::logDeviceError(f.fileName(), f.errorString());
+        if (error)
+            *error = QStringLiteral("厨打单 %1 无法打开：%2")
+                         .arg(QDir::toNativeSeparators(f.fileName()), devices::fileErrorText(f.fileName()));
         return false;
     }
     *contents = f.readAll();

@@ -32,8 +32,17 @@ inline const QString kByCategory = QStringLiteral("按类别厨打");
 // each line ended by CR LF. The one place values enter a printout: control
 // characters (NUL, ESC, the other C0 controls, DEL, C1) and line breaks inside
 // a line become spaces, so no data can reach a printer as a command.
+// The printer folds a line longer than its 32 columns (GBK bytes) onto the
+// next paper lines itself; a line is printed as it is up to kMaxPaperLines
+// such lines. A longer one (a 20,000-character value from the database would
+// be a metre of paper) is cut there and sent as that many lines of 32 columns,
+// never splitting a character; blanks at its end take no paper.
 QByteArray LinesBytes(const QStringList& lines);
 QString PrintableLine(const QString& line);
+inline constexpr int kPaperColumns = 32;
+inline constexpr int kMaxPaperLines = 4;
+// The paper lines one printed line takes.
+QStringList PaperLines(const QString& line);
 
 // The two-decimal text of an amount on printouts: "12" -> "12.00",
 // "12.5" -> "12.50", "" -> "0.00", "12.05" and "0.333" unchanged, "套菜" unchanged.

@@ -15,6 +15,7 @@
 #include "common/messages.h"
 #include "devices/printers.h"
 #include "frontdesk/heldsheets.h"
+#include "frontdesk/printactions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,6 +204,8 @@ bool Tform_main::startUp() {
         return false;
     }
     heldsheets::removeLeftoverWorkFiles(heldsheets::folderPath());  // a crash's half-held tables
+    // A till number that is not two characters would share 88 with another till.
+    if (const QString problem = startup::tillNumberProblem(); !problem.isEmpty()) msg::warn(problem, this);
     loadBackground();
     showLogin();
     // Without a window manager "maximised" means nothing: take the screen.
@@ -417,11 +420,7 @@ void Tform_main::switchUser() {
     screens::run(QStringLiteral("Tform_main::afterLogin"), this);
 }
 
-void Tform_main::checkKitchenPort() {
-    QString detail;
-    devices::probeKitchenPrinter(&detail);
-    msg::warn(detail, this);
-}
+void Tform_main::checkKitchenPort() { printactions::testKitchenPrinter(this, devices::kitchenTarget()); }
 
 void Tform_main::showHelp() {
     const QString path = machine::filePath(QString::fromUtf8(machine::kHelpFile));

@@ -16,6 +16,7 @@
 #include "cards/storedvaluelist.h"
 #include "cards/storedvaluequery.h"
 #include "calendar/calendarwindow.h"
+#include "common/textlimits.h"
 #include "cards/membercardpicker.h"
 #include "cards/membercardwindow.h"
 #include "cards/membersearchwindow.h"
@@ -97,7 +98,15 @@ bool showCardIn(const QString& className, QWidget* from) {
 }
 }  // namespace
 
-void add(const QString& className, Kind kind, Factory make) { table().insert(className, Entry{kind, std::move(make)}); }
+void add(const QString& className, Kind kind, Factory make) {
+    // Every screen made here gets its boxes' maxima from the columns they fill.
+    Factory limited = [make = std::move(make)](QWidget* parent) {
+        QWidget* w = make(parent);
+        textlimits::apply(w);
+        return w;
+    };
+    table().insert(className, Entry{kind, std::move(limited)});
+}
 
 const Entry* find(const QString& className) {
     registerAll();

@@ -6,6 +6,7 @@
 #include "devices/printers.h"
 #include "exchange/headofficefields.h"
 #include "frontdesk/frontsettings.h"
+#include "frontdesk/printactions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -161,11 +162,7 @@ Tform_qtsz::Tform_qtsz(QWidget* parent) : QWidget(parent) {
     fAdmin->addRow(QStringLiteral("本机厨打打印机"), kitchenRow);
     headOffice_ = new HeadOfficeFields(fAdmin, g_admin);
     root->addWidget(g_admin);
-    connect(probe, &QPushButton::clicked, this, [this] {
-        QString detail;
-        devices::probeKitchenPrinter(edt_cddyj->text().trimmed(), &detail);
-        msg::warn(detail, this);
-    });
+    connect(probe, &QPushButton::clicked, this, [this] { printactions::testKitchenPrinter(this, edt_cddyj->text()); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "devices/printqueue.h"
 #include "frontdesk/printing.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -87,6 +88,30 @@ void NoticeBar::dismiss() {
 }
 
 // ---- Commands -------------------------------------------------------------------
+
+void testKitchenPrinter(QWidget* window, const QString& target) {
+    const QString t = target.trimmed();
+    if (t.isEmpty()) {
+        msg::warn(QStringLiteral("没有设置厨打打印机。"), window);
+        return;
+    }
+    devices::PrintJob job;
+    job.kind = devices::PrintKind::KitchenTicket;
+    job.target = t;
+    job.chunks << QByteArray();  // a ticket without a dish: only the printer's initialisation
+    job.report = false;
+    QPointer<QWidget> w(window);
+    job.after = [w, t](const devices::PrintOutcome& outcome) {
+        QString reason = outcome.error.trimmed();
+        if (reason.isEmpty()) reason = QStringLiteral("打印机 %1 没有响应").arg(t);
+        const QString text = outcome.ok ? QStringLiteral("厨打打印机 %1 已就绪。").arg(t)
+                                        : QStringLiteral("厨打打印机测试没有通过：%1").arg(reason);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [w, text] {
+            if (w) msg::warn(text, w);
+        }, Qt::QueuedConnection);
+    };
+    devices::PrintQueue::instance().submit(std::move(job));
+}
 
 void printBill(const orderline::Lines& lines, const sale::Sheet& sheet, QWidget*) {
     watchPrinters();

@@ -64,6 +64,12 @@ private:
 // Makes sure printer failures are reported from now on.
 void watchPrinters();
 
+// The test of a kitchen printer (前台设置's 测试, 安装厨打控件): the printer's
+// initialisation goes through the print queue to target; the window is not
+// held, and once the printer has taken it or given up (within 2 seconds) the
+// outcome is told over the window.
+void testKitchenPrinter(QWidget* window, const QString& target);
+
 // Key X: the bill of the current sheet on the receipt printer.
 void printBill(const orderline::Lines& lines, const sale::Sheet& sheet, QWidget* parent = nullptr);
 // Key B: the last kitchen ticket ("cd.txt") on the receipt printer.

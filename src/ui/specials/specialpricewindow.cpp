@@ -32,7 +32,9 @@ T* named(T* w, const char* name) {
 QDateEdit* datePicker(QWidget* parent, const char* name) {
     auto* d = named(new QDateEdit(QDate::currentDate(), parent), name);
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    // Chinese dates whatever the machine's language (as 会员卡信息 shows them).
+    d->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     return d;
 }
 
