@@ -17,6 +17,8 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -274,13 +276,23 @@ void tst_everydayuse::unopenedFilesAreReportedWithWhereTheyAre() {
     QVERIFY(exportButton);
     exportButton->click();
     QCOMPARE(handed.size(), 2);
+    for (const QString& file : handed) QVERIFY(QFile::exists(file));
+    // 帮助 shows its text in a window of the program, saying where the file is.
+    auto* help = w.findChild<QPlainTextEdit*>(QStringLiteral("helpText"));
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QFile helpFile(handed[0]);
+    QVERIFY(helpFile.open(QIODevice::ReadOnly));
+    QCOMPARE(help->toPlainText(), QString::fromUtf8(helpFile.readAll()));
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("helpFile"))->text().contains(QDir::toNativeSeparators(handed[0])));
+    // The export says where its file was saved.
     const QStringList texts = env.messages.texts();
-    QCOMPARE(texts.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(QFile::exists(handed[i]));
-        QVERIFY2(texts[i].contains(QDir::toNativeSeparators(handed[i])) && texts[i].contains(QStringLiteral("已保存")),
-                 qPrintable(texts[i]));
-    }
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(QDir::toNativeSeparators(handed[1])) && texts[0].contains(QStringLiteral("已保存")),
+             qPrintable(texts[0]));
+    // 帮助 again brings the same window forward.
+    w.findChild<QAction*>(QStringLiteral("SpeedButton8"))->trigger();
+    QCOMPARE(w.findChildren<QPlainTextEdit*>(QStringLiteral("helpText")).size(), 1);
 }
 
 void tst_everydayuse::qtsOwnButtonsFollowTheLocale_data() {
