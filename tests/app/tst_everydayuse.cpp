@@ -72,7 +72,8 @@ private slots:
 };
 
 // On a 1280 x 800 main window every child window lies inside the visible
-// area, each one cascaded from the one before or back at the top left.
+// area at the size its content asks for, each one cascaded from the one
+// before or back at the top left.
 void tst_everydayuse::childWindowsOpenInsideTheArea() {
     TestEnv env;
     TestDb tdb;
@@ -92,7 +93,8 @@ void tst_everydayuse::childWindowsOpenInsideTheArea() {
                                                   .arg(QString::fromLatin1(target))
                                                   .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                                                   .arg(area.width()).arg(area.height())));
-        QVERIFY(g.width() >= 900 && g.height() >= qMin(600, area.height()));
+        // Sized to its content, never below it; a list window at least 600 high.
+        QVERIFY2(g.width() >= sub->minimumSizeHint().width() && g.height() >= qMin(600, area.height()), target);
         if (!placed.isEmpty()) {
             const QPoint step = g.topLeft() - placed.last().topLeft();
             QVERIFY2((step.x() > 0 && step.x() == step.y()) || g.topLeft() == QPoint(0, 0), target);

@@ -63,6 +63,8 @@ QStringList faults(QWidget* top) {
     QStringList out;
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top) || partOfAnother(w, top)) continue;
+        // A control kept out of sight on purpose (a 1 x 1 default button).
+        if (w->width() <= 1 && w->height() <= 1) continue;
         if (qobject_cast<QToolBar*>(w->parentWidget()) && w->inherits("QToolBarExtension")) continue;
         const QString what = nameOf(w);
         if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -99,6 +101,14 @@ QStringList faults(QWidget* top) {
             out << what + QStringLiteral(" text cut: ") + size(w->size()) + QStringLiteral(" < ") + size(hint);
     }
     return out;
+}
+
+// With TOLVANE_SHOTS naming a folder, a picture of each window as checked
+// is left there to be looked at.
+void shoot(QWidget* w, const QString& name, const QSize& screen) {
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (folder.isEmpty()) return;
+    w->grab().save(QStringLiteral("%1/%2-%3x%4.png").arg(folder, name).arg(screen.width()).arg(screen.height()));
 }
 
 void logIn(Tform_main& w, const QSize& screen) {
@@ -151,9 +161,15 @@ void tst_windowfit::everyWindowFits() {
             }
             QApplication::processEvents();
             QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
-            if (!sub || !area.contains(sub->geometry()))
+            // Within the area; a window whose content cannot be narrower (or
+            // lower) than the area opens at its minimum, and the area scrolls.
+            const QSize least = sub ? sub->minimumSize() : QSize();
+            if (!sub || (!area.contains(sub->geometry()) &&
+                         !((sub->width() <= area.width() || sub->width() == least.width()) &&
+                           (sub->height() <= area.height() || sub->height() == least.height()))))
                 found << QStringLiteral("window outside the area: ") + size(sub ? sub->size() : QSize());
             found << faults(s);
+            shoot(&w, name, screen);
             env.messages.defaultAnswer = msg::Answer::No;
             sub->close();
             QApplication::processEvents();
@@ -168,6 +184,7 @@ void tst_windowfit::everyWindowFits() {
             d->show();
             QApplication::processEvents();
             found << faults(d.get());
+            shoot(d.get(), name, screen);
             d->hide();
         }
         for (const QString& f : found) failures << name + QStringLiteral(": ") + f;

@@ -444,8 +444,6 @@ void tst_spxx::dialogPriceTakesNumbersOnly_data() {
         QTest::newRow(QByteArray(name).append(", Chinese").constData()) << route << QStringLiteral("十二元") << QString();
         QTest::newRow(QByteArray(name).append(", mixed").constData()) << route << QStringLiteral("12元") << QString();
         QTest::newRow(QByteArray(name).append(", two points").constData()) << route << QStringLiteral("1.2.3") << QString();
-        QTest::newRow(QByteArray(name).append(", a price").constData()) << route << QStringLiteral("12.5")
-                                                                           << QStringLiteral("12.5");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/machinesettings.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -39,7 +40,7 @@ QSize naturalSize(const QWidget* window) {
     return size;
 }
 
-bool holdsList(const QWidget* window) { return !window->findChildren<QTableView*>().isEmpty(); }
+bool holdsList(const QWidget* window) { return !window->findChildren<QAbstractItemView*>().isEmpty(); }
 
 QRect remembered(const QString& screenClass) {
     const QRect r = machine::value(key(screenClass)).toRect();

@@ -15,7 +15,7 @@ namespace placement {
 // that every table in it shows all its columns side by side.
 QSize naturalSize(const QWidget* window);
 
-// Whether the window holds a list (a table view).
+// Whether the window holds a list (a table, tree or list view).
 bool holdsList(const QWidget* window);
 
 // The place and size this machine last closed the window of this screen at;
