@@ -179,8 +179,9 @@ void tst_windowfit::everyWindowFits() {
                                                    ? static_cast<QWidget*>(&pos)
                                                    : &w));
             if (!d) continue;
-            // A dialog opens at its own size, within the screen.
-            d->resize(d->sizeHint().expandedTo(d->minimumSizeHint()).boundedTo(screen - QSize(0, 40)));
+            // A dialog opens at the size it sets itself (or its own wish), within the screen.
+            const QSize own = d->testAttribute(Qt::WA_Resized) ? d->size() : d->sizeHint();
+            d->resize(own.expandedTo(d->minimumSizeHint()).boundedTo(screen - QSize(0, 40)));
             d->show();
             QApplication::processEvents();
             found << faults(d.get());

@@ -40,8 +40,8 @@ bool numberKey(const QString& text, Decimal* key) {
 
 }  // namespace
 
-Kind kindOf(int rows, const Cell& cell) {
-    bool numbers = true, dates = true, any = false;
+Kind kindOf(int rows, const Cell& cell, bool numbersToo) {
+    bool numbers = numbersToo, dates = true, any = false;
     for (int r = 0; r < rows && (numbers || dates); ++r) {
         const QString v = cell(r).trimmed();
         if (v.isEmpty()) continue;
@@ -77,7 +77,11 @@ QVector<int> order(int rows, const Cell& cell, Kind kind, Qt::SortOrder sortOrde
     for (const int r : body) {
         const QString v = cell(r);
         switch (kind) {
-        case Kind::Number: empty[r] = !numberKey(v, &numbers[r]); break;
+        case Kind::Number:
+            // An empty or unreadable amount counts as 0.
+            numbers[r] = Decimal::fromText(v.trimmed());
+            empty[r] = false;
+            break;
         case Kind::Date: empty[r] = !dateKey(v, &dates[r]); break;
         case Kind::Text:
             texts[r] = v;
