@@ -6,7 +6,9 @@
 // 1280 x 800, and a child window opens again where it was closed.
 #include "app/mainwindow.h"
 #include "app/screens.h"
+#include "db/db.h"
 #include "frontdesk/cashierscreen.h"
+#include "frontdesk/heldsheets.h"
 #include "support/login.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -143,6 +147,27 @@ void tst_windowfit::everyWindowFits() {
     TestEnv env;
     TestDb tdb;
     START_TEST_DB(tdb);
+    // Something to show: two held tables and a day of sales.
+    QVERIFY(QDir().mkpath(heldsheets::folderPath()));
+    for (int i = 0; i < 2; ++i) {
+        heldsheets::HeldSheet held;
+        held.state = QStringLiteral("销售");
+        held.table = QString::number(8 + i);
+        orderline::Line l = orderline::emptyLine();
+        l[orderline::Seq] = QStringLiteral("1");
+        l[orderline::Name] = QStringLiteral("宫保鸡丁");
+        l[orderline::Quantity] = QStringLiteral("2");
+        l[orderline::Amount] = QString::number(36 + i * 20.5);
+        held.lines = {l};
+        QVERIFY(heldsheets::write(heldsheets::folderPath(), held,
+                                  QDateTime(QDate::currentDate(), QTime(12, 21 + i * 9, 16))));
+    }
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    for (const char* hour : {"11", "12", "18"})
+        QVERIFY(db::exec(QStringLiteral("insert into pos_payflow(sheetno,fs,zje,ys,xj,operid,operdate) "
+                                        "values(?,'销售',61,61,61,'1001',?)"),
+                         {QStringLiteral("88") + today + QString::fromLatin1(hour) + QStringLiteral("0000"),
+                          db::dateText(QDate::currentDate())}));
     Tform_main w;
     logIn(w, screen);
     // The front-desk dialogs belong to a cashier screen.
@@ -158,6 +183,10 @@ void tst_windowfit::everyWindowFits() {
             if (!s) {
                 failures << name + QStringLiteral(": did not open");
                 continue;
+            }
+            // A report shows what it found.
+            if (name == QLatin1String("Tform_sd_fx")) {
+                if (auto* query = s->findChild<QPushButton*>(QStringLiteral("BitBtn2"))) query->click();
             }
             QApplication::processEvents();
             QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();

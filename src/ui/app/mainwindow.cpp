@@ -362,7 +362,7 @@ QWidget* Tform_main::openChild(const QString& className) {
 
 // Where a new child window goes: where and as large as it was when last
 // closed on this machine; otherwise sized to its content (a list at least
-// 600 high), one title bar below and right of the last window opened, back
+// 600 high, a chart 900 x 600), one title bar below and right of the last window opened, back
 // at the top left when it would leave the area. Always within the area.
 QRect Tform_main::placeChild(QMdiSubWindow* sub) const {
     const QRect area = mdi_->viewport()->rect();
@@ -375,6 +375,7 @@ QRect Tform_main::placeChild(QMdiSubWindow* sub) const {
         const QSize frame = sub->sizeHint() - screen->sizeHint();
         size = placement::naturalSize(screen) + frame;
         if (placement::holdsList(screen)) size.setHeight(qMax(size.height(), 600));
+        if (placement::holdsChart(screen)) size.setWidth(qMax(size.width(), 900));
     }
     size = size.expandedTo(sub->minimumSizeHint());
     if (!area.isEmpty()) size = size.boundedTo(area.size());

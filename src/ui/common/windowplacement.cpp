@@ -3,6 +3,7 @@
 #include "app/machinesettings.h"
 
 #include <QAbstractItemView>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -40,7 +41,11 @@ QSize naturalSize(const QWidget* window) {
     return size;
 }
 
-bool holdsList(const QWidget* window) { return !window->findChildren<QAbstractItemView*>().isEmpty(); }
+bool holdsList(const QWidget* window) {
+    return !window->findChildren<QAbstractItemView*>().isEmpty() || holdsChart(window);
+}
+
+bool holdsChart(const QWidget* window) { return !window->findChildren<QGraphicsView*>().isEmpty(); }
 
 QRect remembered(const QString& screenClass) {
     const QRect r = machine::value(key(screenClass)).toRect();

@@ -15,8 +15,10 @@ namespace placement {
 // that every table in it shows all its columns side by side.
 QSize naturalSize(const QWidget* window);
 
-// Whether the window holds a list (a table, tree or list view).
+// Whether the window holds a list (a table, tree or list view) or a chart.
 bool holdsList(const QWidget* window);
+// Whether the window holds a chart (which asks for no size of its own).
+bool holdsChart(const QWidget* window);
 
 // The place and size this machine last closed the window of this screen at;
 // invalid when none is kept.
