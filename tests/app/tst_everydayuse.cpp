@@ -17,6 +17,8 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -70,7 +72,8 @@ private slots:
 };
 
 // On a 1280 x 800 main window every child window lies inside the visible
-// area, each one cascaded from the one before or back at the top left.
+// area at the size its content asks for, each one cascaded from the one
+// before or back at the top left.
 void tst_everydayuse::childWindowsOpenInsideTheArea() {
     TestEnv env;
     TestDb tdb;
@@ -90,7 +93,8 @@ void tst_everydayuse::childWindowsOpenInsideTheArea() {
                                                   .arg(QString::fromLatin1(target))
                                                   .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                                                   .arg(area.width()).arg(area.height())));
-        QVERIFY(g.width() >= 900 && g.height() >= qMin(600, area.height()));
+        // Sized to its content, never below it; a list window at least 600 high.
+        QVERIFY2(g.width() >= sub->minimumSizeHint().width() && g.height() >= qMin(600, area.height()), target);
         if (!placed.isEmpty()) {
             const QPoint step = g.topLeft() - placed.last().topLeft();
             QVERIFY2((step.x() > 0 && step.x() == step.y()) || g.topLeft() == QPoint(0, 0), target);
@@ -274,13 +278,23 @@ void tst_everydayuse::unopenedFilesAreReportedWithWhereTheyAre() {
     QVERIFY(exportButton);
     exportButton->click();
     QCOMPARE(handed.size(), 2);
+    for (const QString& file : handed) QVERIFY(QFile::exists(file));
+    // 帮助 shows its text in a window of the program, saying where the file is.
+    auto* help = w.findChild<QPlainTextEdit*>(QStringLiteral("helpText"));
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QFile helpFile(handed[0]);
+    QVERIFY(helpFile.open(QIODevice::ReadOnly));
+    QCOMPARE(help->toPlainText(), QString::fromUtf8(helpFile.readAll()));
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("helpFile"))->text().contains(QDir::toNativeSeparators(handed[0])));
+    // The export says where its file was saved.
     const QStringList texts = env.messages.texts();
-    QCOMPARE(texts.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(QFile::exists(handed[i]));
-        QVERIFY2(texts[i].contains(QDir::toNativeSeparators(handed[i])) && texts[i].contains(QStringLiteral("已保存")),
-                 qPrintable(texts[i]));
-    }
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(QDir::toNativeSeparators(handed[1])) && texts[0].contains(QStringLiteral("已保存")),
+             qPrintable(texts[0]));
+    // 帮助 again brings the same window forward.
+    w.findChild<QAction*>(QStringLiteral("SpeedButton8"))->trigger();
+    QCOMPARE(w.findChildren<QPlainTextEdit*>(QStringLiteral("helpText")).size(), 1);
 }
 
 void tst_everydayuse::qtsOwnButtonsFollowTheLocale_data() {

@@ -4,6 +4,7 @@
 // loads the chosen card, and a card made here works at the front desk.
 #include "app/passwords.h"
 #include "app/screens.h"
+#include "cards/membercards.h"
 #include "cards/membercardwindow.h"
 #include "catalog/screenhelp.h"
 #include "common/decimal.h"
@@ -35,6 +36,8 @@ private slots:
     void deleteWhileTypingAsksAboutTheList();
     void pickerLoadsTheCard_data() { testdb::addRows(); }
     void pickerLoadsTheCard();
+    void storedAsTheTillLooksItUp_data();
+    void storedAsTheTillLooksItUp();
     void usableAtTheFrontDesk_data() { testdb::addRows(); }
     void usableAtTheFrontDesk();
     void enterWalksTheEditor_data() { testdb::addRows(); }
@@ -48,7 +51,15 @@ private slots:
 };
 
 namespace {
+// The cases below type short numbers of their own ("C001"); the till's
+// zero-filling of member-card numbers is off for them, and on where a case
+// is about it.
+bool tillFillsNumbers(const QString& ks, const QString& ws) {
+    return db::exec(QStringLiteral("update pos_set set hyk_ks=?,hyk_ws=?"), {ks, ws});
+}
+
 struct Window {
+    bool asTyped = tillFillsNumbers(QString(), QString());
     Tform_hyk w;
     QLineEdit* bh = control<QLineEdit>(&w, "edt_bh");
     QLineEdit* mc = control<QLineEdit>(&w, "edt_mc");
@@ -228,6 +239,70 @@ void tst_hyk::pickerLoadsTheCard() {
     QCOMPARE(f.mc->text(), QStringLiteral("赵_六"));
     QCOMPARE(f.sg->currentValue("hykno"), QStringLiteral("P2"));
     QVERIFY(env.messages.shown.isEmpty());
+}
+
+void tst_hyk::storedAsTheTillLooksItUp_data() {
+    QTest::addColumn<QString>("ks");
+    QTest::addColumn<QString>("ws");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    auto add = [](const char* name, const char* ks, const char* ws, const char* typed, const char* stored) {
+        testdb::addRows(
+            [=](const QByteArray& tag) {
+                QTest::newRow(tag) << QString::fromUtf8(ks) << QString::fromUtf8(ws) << QString::fromUtf8(typed)
+                                   << QString::fromUtf8(stored);
+            },
+            name);
+    };
+    add("filled to 截取位数", "1", "5", " 8001 ", "08001");
+    add("letters filled too", "1", "6", "VIP1", "00VIP1");
+    add("long enough", "1", "5", "123456", "123456");
+    add("exactly the length", "1", "5", "80010", "80010");
+    add("no 开始位数: as typed", "", "5", "8001", "8001");
+    add("no 截取位数: as typed", "1", "", "8001", "8001");
+}
+
+// A card registered here is found at the till by the number the cashier types
+// there: it is stored in the form the till looks up, the number box shows that
+// form and the operator is told when it differs from what was typed.
+void tst_hyk::storedAsTheTillLooksItUp() {
+    QFETCH(QString, ks);
+    QFETCH(QString, ws);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    Window f;
+    QVERIFY(showActive(&f.w));
+    QVERIFY(tillFillsNumbers(ks, ws));
+    QStringList boxWhenTold;
+    env.messages.onShown = [&](const MessageRecorder::Shown&) { boxWhenTold << f.bh->text(); };
+    newCard(f, typed, QStringLiteral("会员"), QStringLiteral("4321"));
+    const bool filled = stored != typed.trimmed();
+    if (filled) {
+        QCOMPARE(env.messages.texts().size(), 2);
+        QVERIFY(env.messages.texts().at(0).contains(stored));
+        QCOMPARE(boxWhenTold.value(0), stored);
+    }
+    QCOMPARE(env.messages.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(env.messages.texts().size(), filled ? 2 : 1);
+    QCOMPARE(rowsOf("hyk_info", "hykno", stored), 1);
+    QCOMPARE(rowsOf("hyk_fen", "hykno", stored), 1);
+    QCOMPARE(rowsOf("czk_info", "czkno", stored), 1);
+    QCOMPARE(f.sg->currentValue("hykno"), stored);
+
+    // The till's member-card box fills what the cashier types the same way.
+    const QString atTill = pickers::fillCardNumber(typed, pickers::memberCardDigits());
+    pickers::MemberCard member;
+    QCOMPARE(pickers::checkMemberCard(atTill, QDate::currentDate(), &member), pickers::MemberCheck::Ok);
+    QCOMPARE(member.hykno, stored);
+
+    // The same number typed again is the card already stored.
+    env.messages.clear();
+    newCard(f, typed, QStringLiteral("另一个"), QString());
+    QCOMPARE(env.messages.last(), QStringLiteral("该会员卡号已存在！"));
+    QCOMPARE(rowsOf("hyk_info", "hykno", stored), 1);
 }
 
 void tst_hyk::usableAtTheFrontDesk() {

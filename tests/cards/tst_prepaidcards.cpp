@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -95,6 +96,10 @@ private slots:
     void sortToggleAfterLeaveCheck();
     void refusedIssues_data() { testdb::addRows(); }
     void refusedIssues();
+    void issuedUnderTheTillsNumber_data();
+    void issuedUnderTheTillsNumber();
+    void adjustmentAsksFirst_data();
+    void adjustmentAsksFirst();
     void adjustmentIsAllOrNothing_data() { testdb::addRows(); }
     void adjustmentIsAllOrNothing();
     void deleteKeepsLogAndMember_data() { testdb::addRows(); }
@@ -140,7 +145,8 @@ void tst_prepaidcards::issueTopUpDeduct() {
     QVERIFY(showActive(&jia));
     QCOMPARE(jia.windowTitle(), QStringLiteral("储值卡加钱"));
     adjust(&jia, card, QStringLiteral("50"));
-    QCOMPARE(env.messages.texts(), QStringList({"操作成功！"}));
+    // The card and the amount are confirmed before the money is booked.
+    QCOMPARE(env.messages.texts(), QStringList({"确认给储值卡 00013（李雷） 加钱 50 元？", "操作成功！"}));
     QCOMPARE(field(card, "jiaqian"), QStringLiteral("50"));
     QCOMPARE(field(card, "ye"), QStringLiteral("150"));
     QCOMPARE(control<QLineEdit>(&jia, "Edit8")->text(), QStringLiteral("150"));
@@ -153,7 +159,7 @@ void tst_prepaidcards::issueTopUpDeduct() {
     Tform_czk_jian jian;
     QVERIFY(showActive(&jian));
     adjust(&jian, card, QStringLiteral("30"));
-    QCOMPARE(env.messages.texts(), QStringList({"操作成功！"}));
+    QCOMPARE(env.messages.texts(), QStringList({"确认给储值卡 00013（李雷） 减钱 30 元？", "操作成功！"}));
     QCOMPARE(field(card, "jianqian"), QStringLiteral("30"));
     QCOMPARE(field(card, "jiaqian"), QStringLiteral("50"));
     QCOMPARE(field(card, "ye"), QStringLiteral("120"));
@@ -336,8 +342,108 @@ void tst_prepaidcards::adjustmentIsAllOrNothing() {
         QCOMPARE(control<QLineEdit>(w, "Edit8")->text(), QStringLiteral("10"));
         // An unknown card is refused before anything is written.
         adjust(w, QStringLiteral("00008"), QStringLiteral("5"));
-        QCOMPARE(env.messages.texts().mid(1), QStringList({"储值卡信息有误！", "储值卡号有误！"}));
+        QCOMPARE(env.messages.texts().mid(2), QStringList({"储值卡信息有误！", "储值卡号有误！"}));
     }
+}
+
+void tst_prepaidcards::issuedUnderTheTillsNumber_data() {
+    QTest::addColumn<QString>("ks");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    auto add = [](const char* name, const char* ks, const char* typed, const char* stored) {
+        testdb::addRows(
+            [=](const QByteArray& tag) {
+                QTest::newRow(tag) << QString::fromUtf8(ks) << QString::fromUtf8(typed) << QString::fromUtf8(stored);
+            },
+            name);
+    };
+    add("filled to 截取位数", "1", "77", "00077");
+    add("long enough", "1", "123456", "123456");
+    add("no 开始位数: as typed", "", "77", "77");
+}
+
+// A card issued here is stored in the form the till's stored-value card box
+// looks up (储值卡设置 开始位数/截取位数), shown so and announced; a password
+// left to be the number follows the number.
+void tst_prepaidcards::issuedUnderTheTillsNumber() {
+    QFETCH(QString, ks);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    QVERIFY(db::exec(QStringLiteral("update pos_set set czk_ks=?,czk_ws='5'"), {ks}));
+    Tform_czk w;
+    QVERIFY(showActive(&w));
+    auto* bh = control<QLineEdit>(&w, "edt_bh");
+    QStringList boxWhenTold;
+    env.messages.onShown = [&](const MessageRecorder::Shown&) { boxWhenTold << bh->text(); };
+    issue(w, typed, QString(), QStringLiteral("100"), QStringLiteral("李雷"));
+    if (stored != typed) {
+        QCOMPARE(env.messages.texts().size(), 2);
+        QVERIFY(env.messages.texts().at(0).contains(stored));
+        QCOMPARE(boxWhenTold.value(0), stored);
+    } else {
+        QCOMPARE(env.messages.texts().size(), 1);
+    }
+    QCOMPARE(env.messages.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(field(stored, "ye"), QStringLiteral("100"));
+    QCOMPARE(control<ResultGrid>(&w, "DBGrid1")->currentValue(QStringLiteral("czkno")), stored);
+    QVERIFY(passwords::verify(stored, field(stored, "mm")));
+    // Found at the till's stored-value card box by what the cashier types.
+    pickers::WalletCard wallet;
+    const QString atTill = pickers::fillCardNumber(typed, pickers::walletDigits());
+    QCOMPARE(pickers::checkWalletCard(atTill, {}, QDate::currentDate(), &wallet), pickers::WalletCheck::Ok);
+    QCOMPARE(pickers::checkWalletPin(atTill, stored, nullptr), pickers::PinCheck::Ok);
+}
+
+void tst_prepaidcards::adjustmentAsksFirst_data() {
+    QTest::addColumn<bool>("topUp");
+    QTest::addColumn<bool>("yes");
+    for (const bool topUp : {true, false})
+        for (const bool yes : {true, false}) {
+            const QByteArray name = QByteArray(topUp ? "top-up" : "deduction") + (yes ? " confirmed" : " declined");
+            testdb::addRows([=](const QByteArray& tag) { QTest::newRow(tag) << topUp << yes; }, name.constData());
+        }
+}
+
+// 确定 names the card, its holder and the amount and books nothing unless
+// the operator confirms: a mistyped 2000 for 200 can still be corrected.
+void tst_prepaidcards::adjustmentAsksFirst() {
+    QFETCH(bool, topUp);
+    QFETCH(bool, yes);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    session().operName = QStringLiteral("1001");
+    QVERIFY(addCard(QStringLiteral("00031"), QStringLiteral("100"), QStringLiteral("韩梅梅")));
+    std::unique_ptr<QWidget> w(topUp ? static_cast<QWidget*>(new Tform_czk_jia) : new Tform_czk_jian);
+    QVERIFY(showActive(w.get()));
+    env.messages.answers = {yes ? msg::Answer::Yes : msg::Answer::No};
+    adjust(w.get(), QStringLiteral("00031"), QStringLiteral("2000"));
+    QVERIFY(!env.messages.shown.isEmpty());
+    const MessageRecorder::Shown question = env.messages.shown.first();
+    QCOMPARE(question.kind, msg::Kind::YesNo);
+    for (const char* part : {"00031", "韩梅梅", "2000", topUp ? "加钱" : "减钱"})
+        QVERIFY2(question.text.contains(QString::fromUtf8(part)), qPrintable(question.text));
+    const char* jj = topUp ? "加钱" : "减钱";
+    if (yes) {
+        QCOMPARE(env.messages.texts().mid(1), QStringList({"操作成功！"}));
+        QCOMPARE(field(QStringLiteral("00031"), "ye"), topUp ? QStringLiteral("2100") : QStringLiteral("-1900"));
+        QCOMPARE(logRows(QStringLiteral("00031"), jj), 1);
+        return;
+    }
+    // Declined: nothing written, the amount is there to be corrected.
+    QCOMPARE(env.messages.texts().size(), 1);
+    QCOMPARE(field(QStringLiteral("00031"), "ye"), QStringLiteral("100"));
+    QCOMPARE(logRows(QStringLiteral("00031"), jj), 0);
+    auto* amount = control<QLineEdit>(w.get(), "Edit3");
+    QCOMPARE(amount->text(), QStringLiteral("2000"));
+    QVERIFY(amount->hasFocus());
+    retype(amount, QStringLiteral("200"));
+    press(w.get(), "BitBtn2");
+    QCOMPARE(env.messages.last(), QStringLiteral("操作成功！"));
+    QCOMPARE(field(QStringLiteral("00031"), "ye"), topUp ? QStringLiteral("300") : QStringLiteral("-100"));
 }
 
 void tst_prepaidcards::deleteKeepsLogAndMember() {

@@ -78,6 +78,7 @@ void tst_dishwindowsync::proposalFollowsTheCategory() {
         typeText(control<QLineEdit>(w, "edt_mc"), QStringLiteral("鱼香肉丝"));
         auto* sj = control<QLineEdit>(w, "edt_sj");
         sj->setFocus();
+        typeText(sj, QStringLiteral("18"));
         QTest::keyClick(sj, Qt::Key_Return);  // 保存
     };
     Window f;

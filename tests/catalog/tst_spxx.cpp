@@ -396,12 +396,10 @@ void tst_spxx::dialogAddsOneAfterAnother() {
         typeText(dw->lineEdit(), QStringLiteral("碗"));
         QTest::keyClick(dw, Qt::Key_Return);
         check(sj->hasFocus(), "Enter moves to the price");
-        // No key filter here: a price that is not a number fails to save.
-        typeText(sj, QStringLiteral("12元"));
-        QTest::keyClick(sj, Qt::Key_Return);
-        check(env.messages.texts() == QStringList({"保存失败！"}), "non-numeric price fails");
-        sj->clear();
-        typeText(sj, QStringLiteral("18"));
+        // The price takes numbers only: the Chinese text typed is dropped.
+        typeText(sj, QStringLiteral("1元8"));
+        check(sj->text() == QStringLiteral("18"), "price box takes digits only");
+        check(env.messages.texts().isEmpty(), "nothing said while typing");
         press(d, "Button1");
         check(env.messages.last() == QStringLiteral("保存成功！"), "saved");
         // Blank for the next dish of the same category.

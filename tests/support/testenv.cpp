@@ -11,7 +11,7 @@
 #include <QtTest>
 
 msg::Answer MessageRecorder::ask(msg::Kind kind, const QString& title, const QString& text) {
-    shown.append({kind, title, text});
+    shown.append({kind, title, text, QString()});
     if (onShown) onShown(shown.last());
     if (kind == msg::Kind::Warning || kind == msg::Kind::Error) return msg::Answer::Ok;
     if (!answers.isEmpty()) return answers.takeFirst();
@@ -19,7 +19,7 @@ msg::Answer MessageRecorder::ask(msg::Kind kind, const QString& title, const QSt
 }
 
 bool MessageRecorder::input(msg::Kind kind, const QString& title, const QString& prompt, QString* value) {
-    shown.append({kind, title, prompt});
+    shown.append({kind, title, prompt, value ? *value : QString()});
     if (onShown) onShown(shown.last());
     if (inputs.isEmpty()) return false;
     if (value) *value = inputs.takeFirst();

@@ -19,6 +19,7 @@ public:
         msg::Kind kind;
         QString title;
         QString text;
+        QString proposed;  // input boxes and file dialogs: the value offered
     };
     QList<Shown> shown;
     // Answers to questions, used in order; when empty, defaultAnswer.

@@ -3,6 +3,7 @@
 #include "app/passwords.h"
 #include "catalog/dishes.h"
 #include "common/decimal.h"
+#include "frontdesk/pickers.h"
 
 namespace cards {
 
@@ -26,6 +27,15 @@ bool number(const QString& text) {
 }
 
 }  // namespace
+
+QString storedNumber(const QString& typed) {
+    const QString number = typed.trimmed();
+    return number.isEmpty() ? number : pickers::fillCardNumber(number, pickers::memberCardDigits());
+}
+
+QString filledMessage(const QString& typed, const QString& stored) {
+    return QStringLiteral("卡号") + typed + QStringLiteral("已按前台设置的截取位数补0，存为：") + stored;
+}
 
 QStringList cardTypes() {
     const db::Result r = db::query(QStringLiteral("select hyklx from hyklx"));

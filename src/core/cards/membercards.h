@@ -12,6 +12,14 @@
 
 namespace cards {
 
+// The number a new member card is stored under: the typed number, trimmed,
+// filled on the left with "0" as the till fills the number a cashier types
+// (开始位数/截取位数 of 前台设置), so the card is found by what is typed at
+// the till. An empty number stays empty.
+QString storedNumber(const QString& typed);
+// What the operator is told when the stored number differs from the typed one.
+QString filledMessage(const QString& typed, const QString& stored);
+
 // The card types of table hyklx, in table order.
 QStringList cardTypes();
 

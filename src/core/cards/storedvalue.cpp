@@ -4,6 +4,7 @@
 #include "catalog/dishes.h"
 #include "catalog/rowwrite.h"
 #include "common/decimal.h"
+#include "frontdesk/pickers.h"
 
 #include <QLocale>
 
@@ -74,6 +75,11 @@ QString incremented(const QString& digits) {
     }
     if (i < 0) n.prepend(QLatin1Char('1'));
     return n.rightJustified(5, QLatin1Char('0'));
+}
+
+QString storedNumber(const QString& typed) {
+    const QString number = typed.trimmed();
+    return number.isEmpty() ? number : pickers::fillCardNumber(number, pickers::walletDigits());
 }
 
 QString nextNumber() {

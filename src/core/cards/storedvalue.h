@@ -34,6 +34,12 @@ db::Result cards();
 std::optional<Card> card(const QString& czkno);
 bool exists(const QString& czkno);
 
+// The number a new stored-value card is stored under: the typed number,
+// trimmed, filled on the left with "0" as the till fills a typed
+// stored-value card number (储值卡设置 开始位数/截取位数 of 前台设置). An
+// empty number stays empty.
+QString storedNumber(const QString& typed);
+
 // The number a new card is proposed: the greatest stored card number made of
 // digits only, plus 1, padded with "0" on the left to 5 characters. Numbers
 // with other characters (a member card "VIP001") are passed over. Empty when

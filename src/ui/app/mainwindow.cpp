@@ -13,6 +13,7 @@
 #include "common/databasefiles.h"
 #include "common/desktop.h"
 #include "common/messages.h"
+#include "common/windowplacement.h"
 #include "devices/printers.h"
 #include "frontdesk/heldsheets.h"
 #include "frontdesk/printactions.h"
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
@@ -38,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -60,6 +63,21 @@ public:
 
 private:
     QMdiSubWindow* sub_;
+};
+
+// Remembers where a child window was when it is closed.
+class KeepsPlace : public QObject {
+public:
+    KeepsPlace(QMdiSubWindow* sub, const QString& screenClass) : QObject(sub), sub_(sub), class_(screenClass) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == sub_ && e->type() == QEvent::Close && !sub_->isMinimized() && !sub_->isMaximized())
+            placement::remember(class_, sub_->geometry());
+        return false;
+    }
+
+private:
+    QMdiSubWindow* sub_;
+    QString class_;
 };
 
 class Background : public QMdiArea {
@@ -100,6 +118,9 @@ Tform_main::Tform_main(QWidget* parent) : QMainWindow(parent) {
     QApplication::setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     mdi_ = new Background(this);
     mdi_->setObjectName(QStringLiteral("Image1"));
+    // A window larger than the area (on a small screen) is reached by scrolling.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
 
     buildMenu();
@@ -335,10 +356,15 @@ QWidget* Tform_main::openChild(const QString& className) {
     // (a record editor's leave question) still decides. A dialog of its own
     // is a window of its own: Esc there stays that dialog's.
     screen->installEventFilter(new EscCloses(sub));
+    // Its size and place are kept for the next opening on this machine.
+    sub->installEventFilter(new KeepsPlace(sub, className));
     // The box the screen chose to start in keeps the focus (the frame would
     // give it to the first button).
     const QPointer<QWidget> start = screen->focusWidget();
     screen->show();
+    // No control is ever squashed below its natural height: the window is
+    // never made smaller than its content's minimum.
+    sub->setMinimumSize(sub->minimumSizeHint());
     sub->setGeometry(placeChild(sub));
     sub->show();
     mdi_->setActiveSubWindow(sub);
@@ -346,12 +372,24 @@ QWidget* Tform_main::openChild(const QString& className) {
     return screen;
 }
 
-// Where a new child window goes: at a working size (its own wish, at least
-// 900 x 600, at most the visible area), one title bar below and right of the
-// last window opened, back at the top left when it would leave the area.
+// Where a new child window goes: where and as large as it was when last
+// closed on this machine; otherwise sized to its content (a list at least
+// 600 high, a chart 900 x 600), one title bar below and right of the last window opened, back
+// at the top left when it would leave the area. Always within the area.
 QRect Tform_main::placeChild(QMdiSubWindow* sub) const {
     const QRect area = mdi_->viewport()->rect();
-    QSize size = sub->sizeHint().expandedTo(QSize(900, 600));
+    const QString screenClass = sub->widget() ? sub->widget()->property("screenClass").toString() : QString();
+    const QRect kept = screenClass.isEmpty() ? QRect() : placement::remembered(screenClass);
+    if (kept.isValid()) return placement::within(kept, area);
+    QSize size = sub->sizeHint();
+    if (QWidget* screen = sub->widget()) {
+        // The frame around the screen, and the screen's own wish.
+        const QSize frame = sub->sizeHint() - screen->sizeHint();
+        size = placement::naturalSize(screen) + frame;
+        if (placement::holdsList(screen)) size.setHeight(qMax(size.height(), 600));
+        if (placement::holdsChart(screen)) size.setWidth(qMax(size.width(), 900));
+    }
+    size = size.expandedTo(sub->minimumSizeHint());
     if (!area.isEmpty()) size = size.boundedTo(area.size());
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
     QPoint at(0, 0);
@@ -434,8 +472,44 @@ void Tform_main::showHelp() {
         msg::error(f.errorString(), this);
         return;
     }
-    if (!desktop::openFile(path))
-        msg::warn(QStringLiteral("帮助已保存为 %1，但没有可以打开它的程序。").arg(QDir::toNativeSeparators(path)), this);
+    if (!desktop::openFile(path)) showHelpWindow(path);
+}
+
+// With no program to open the help file, the program shows the text itself,
+// in a child window like the others (one at a time).
+void Tform_main::showHelpWindow(const QString& path) {
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (w->widget() && w->widget()->objectName() == QLatin1String("form_help")) {
+            if (w->isMinimized()) w->showNormal();
+            mdi_->setActiveSubWindow(w);
+            return;
+        }
+    }
+    auto* screen = new QWidget;
+    screen->setObjectName(QStringLiteral("form_help"));
+    screen->setWindowTitle(QStringLiteral("帮助"));
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(screen);
+    auto* where = new QLabel(QStringLiteral("帮助已保存为 %1").arg(QDir::toNativeSeparators(path)), screen);
+    where->setObjectName(QStringLiteral("helpFile"));
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    where->setWordWrap(true);
+    auto* text = new QPlainTextEdit(screen);
+    text->setObjectName(QStringLiteral("helpText"));
+    text->setReadOnly(true);
+    text->setPlainText(helptext::text());
+    layout->addWidget(where);
+    layout->addWidget(text, 1);
+    QMdiSubWindow* sub = mdi_->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(screen, &QObject::destroyed, sub, [sub] { sub->close(); });
+    screen->installEventFilter(new EscCloses(sub));
+    const QRect area = mdi_->viewport()->rect();
+    const int width = text->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 90;
+    sub->setGeometry(QRect(QPoint(0, 0), QSize(width, area.height() * 9 / 10).boundedTo(area.size())));
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    text->setFocus();
 }
 
 void Tform_main::salesPurge() {

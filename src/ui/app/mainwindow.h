@@ -61,6 +61,7 @@ private:
     void switchUser();
     void checkKitchenPort();
     void showHelp();
+    void showHelpWindow(const QString& path);
     void salesPurge();
     void openCashier();
     void tile(bool sideBySide);

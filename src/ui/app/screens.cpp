@@ -114,6 +114,13 @@ const Entry* find(const QString& className) {
     return it == table().constEnd() ? nullptr : &it.value();
 }
 
+QStringList names() {
+    registerAll();
+    QStringList out = table().keys();
+    out.sort();
+    return out;
+}
+
 bool exec(const QString& className, QWidget* opener) {
     const Entry* e = find(className);
     if (!e || e->kind != Kind::Modal) return false;

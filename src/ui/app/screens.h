@@ -5,6 +5,7 @@
 // screens.cpp is the only file that knows them all. Every subsystem adds its
 // screens (and the actions they offer others) in registerAll().
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -26,6 +27,8 @@ struct Entry {
 
 void add(const QString& className, Kind kind, Factory make);
 const Entry* find(const QString& className);
+// Every registered screen's class name, sorted.
+QStringList names();
 
 // Creates the Modal screen className over opener (its parent), runs it and
 // destroys it. False when there is no such modal screen.

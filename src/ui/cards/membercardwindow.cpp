@@ -284,6 +284,14 @@ cards::Card cardFrom(QLineEdit* bh, QLineEdit* mc, QComboBox* fr, QLineEdit* ss,
 }  // namespace
 
 bool Tform_hyk::insertStep() {
+    // The card is stored under the number the till looks up when its number
+    // is typed there; the box shows that form and the operator is told.
+    const QString typed = edt_bh_->text().trimmed();
+    const QString stored = cards::storedNumber(typed);
+    if (stored != typed) {
+        edt_bh_->setText(stored);
+        msg::warn(cards::filledMessage(typed, stored), this);
+    }
     cards::Card c = cardFrom(edt_bh_, edt_mc_, edt_fr_, edt_ss_, edt_wtr_, edt_dh_, edt_dz_, edt_bz_, edt_zt_, dtp1_,
                              dtp2_, dtp3_);
     c.lx = types_.value(0);

@@ -125,9 +125,30 @@ void PrepaidCardAdjustWindow::lookUp() {
     Edit2_->setFocus();
 }
 
+QString PrepaidCardAdjustWindow::confirmText(storedvalue::Kind kind, const storedvalue::Card& c,
+                                             const QString& amount) {
+    const QString a = amount.trimmed().isEmpty() ? QStringLiteral("0") : amount.trimmed();
+    const QString holder = c.xm.trimmed().isEmpty() ? QString() : QStringLiteral("（") + c.xm.trimmed() + QStringLiteral("）");
+    return QStringLiteral("确认给储值卡 ") + c.czkno.trimmed() + holder +
+           (kind == storedvalue::Kind::TopUp ? QStringLiteral(" 加钱 ") : QStringLiteral(" 减钱 ")) + a +
+           QStringLiteral(" 元？");
+}
+
 void PrepaidCardAdjustWindow::apply() {
     const QString number = Edit1_->text().trimmed();
     if (number.isEmpty()) return;
+    // The amount and the card are confirmed before any money is booked: a
+    // mistyped 2000 for 200 is caught here.
+    const auto card = storedvalue::card(number);
+    if (!card) {
+        msg::warn(QStringLiteral("储值卡号有误！"), this);
+        return;
+    }
+    if (msg::yesNo(confirmText(kind_, *card, Edit3_->text()), this) != msg::Answer::Yes) {
+        Edit3_->setFocus();
+        Edit3_->selectAll();
+        return;
+    }
     QString error;
     switch (storedvalue::adjust(kind_, number, Edit3_->text(), Edit2_->text(), session().operName, &error)) {
     case storedvalue::AdjustResult::NoCard: msg::warn(QStringLiteral("储值卡号有误！"), this); return;

@@ -19,8 +19,11 @@ public:
 
     // Enter in the card number box: shows the card and its log rows.
     void lookUp();
-    // 确定: the top-up or deduction of the amount on the card.
+    // 确定: after the card and the amount are confirmed, the top-up or
+    // deduction of the amount on the card.
     void apply();
+    // The question asked before booking: card number, holder, kind and amount.
+    static QString confirmText(storedvalue::Kind kind, const storedvalue::Card& c, const QString& amount);
     // The small button beside the number: picks a card, then looks it up.
     void pickCard();
 

@@ -1,6 +1,7 @@
 #include "cards/prepaidcardwindow.h"
 
 #include "cards/prepaidcardlookup.h"
+#include "cards/membercards.h"
 #include "cards/storedvalue.h"
 #include "common/editorbinding.h"
 #include "common/formkeys.h"
@@ -145,6 +146,8 @@ Tform_czk::Tform_czk(QWidget* parent) : QWidget(parent) {
     connect(DBGrid1_, &ResultGrid::rowClicked, this, [this](int) {
         if (DBGrid1_->rows() > 0) editor_->choose([this] { return loadCurrent(); });
     });
+    // The title click sorts after the leave check here.
+    DBGrid1_->setTitleSort(false);
     DBGrid1_->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QList<GridColumn>& cols = DBGrid1_->gridColumns();
@@ -253,6 +256,16 @@ storedvalue::Card cardOf(const QString& czkno, const QString& xm, const QString&
 }  // namespace
 
 bool Tform_czk::insertStep() {
+    // The card is stored under the number the till looks up when its number
+    // is typed there; the box shows that form and the operator is told. A
+    // password taken from the number follows it.
+    const QString typed = edt_bh_->text().trimmed();
+    const QString stored = storedvalue::storedNumber(typed);
+    if (stored != typed && !edt_ffje_->text().trimmed().isEmpty()) {
+        if (edt_mm_->text() == typed) edt_mm_->setText(stored);
+        edt_bh_->setText(stored);
+        msg::warn(cards::filledMessage(typed, stored), this);
+    }
     const storedvalue::Card c = cardOf(edt_bh_->text(), edt_mc_->text(), edt_zt_->currentText(), edt_fr_->currentText(),
                                        edt_ss_->text(), edt_wtr_->text(), edt_dh_->text(), edt_dz_->text(),
                                        edt_bz_->text(), dtp3_->date(), dtp1_->date(), dtp2_->date());

@@ -1,6 +1,9 @@
 #include "catalog/dishdialog.h"
 
+#include "common/decimal.h"
 #include "common/formkeys.h"
+#include "common/messages.h"
+#include "common/numericbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +21,8 @@ Tform_spxx_tj::Tform_spxx_tj(Mode mode, const QStringList& categoryLabels, const
     setModal(true);
 
     f_ = DishFields::build(this, true);
+    // The price takes a number only, whatever way the text comes in.
+    numericentry::install(f_.edt_sj);
     f_.setLists(categoryLabels, unitNames);
     auto* save = new QPushButton(QStringLiteral("保存"), this);
     save->setObjectName(QStringLiteral("Button1"));
@@ -70,8 +75,33 @@ Tform_spxx_tj::Tform_spxx_tj(Mode mode, const QStringList& categoryLabels, const
     }
 }
 
+bool Tform_spxx_tj::confirmed(const catalog::Dish& d) {
+    // A missing category or number is reported by the save itself.
+    if (d.category.isEmpty() || (mode_ == Mode::Add && d.number.isEmpty())) return true;
+    if (d.name.isEmpty()) {
+        msg::warn(QStringLiteral("菜品名称不能为空！"), this);
+        f_.edt_mc->setFocus();
+        return false;
+    }
+    bool number = true;
+    const Decimal price = d.price.isEmpty() ? Decimal() : Decimal::parse(d.price, &number);
+    if (!d.price.isEmpty() && !number) {
+        msg::warn(QStringLiteral("售价必须是数字！"), this);
+        f_.edt_sj->setFocus();
+        f_.edt_sj->selectAll();
+        return false;
+    }
+    // A dish may be given away, but a price forgotten is asked about.
+    if (price.isZero() && msg::yesNo(QStringLiteral("售价为0，是否保存？"), this) != msg::Answer::Yes) {
+        f_.edt_sj->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void Tform_spxx_tj::save() {
     catalog::Dish d = f_.dish();
+    if (!confirmed(d)) return;
     if (mode_ == Mode::Add) {
         const catalog::DishSave r = catalog::insertDish(d);
         f_.report(r, this);

@@ -20,6 +20,9 @@ public:
 
 private:
     void save();
+    // The dish may be saved: a name, a price that is a number, and a price of
+    // 0 only when the user says so. Says which field and why when not.
+    bool confirmed(const catalog::Dish& d);
 
     Mode mode_;
     DishFields f_;

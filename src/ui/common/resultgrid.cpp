@@ -1,7 +1,9 @@
 #include "common/resultgrid.h"
 
-#include "common/decimal.h"
+#include "common/gridsort.h"
 
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -31,8 +33,48 @@ public:
         return rows[row].value(c);
     }
 
+    QVector<bool> totals;  // rows saying "合计", by row
+    QVector<bool> rightAligned;  // by grid column: numbers, shares
+
+    // What the rows' look depends on, worked out once per result or order.
+    void markRows() {
+        totals.resize(rows.size());
+        for (int r = 0; r < rows.size(); ++r)
+            totals[r] = std::any_of(rows[r].cbegin(), rows[r].cend(), gridsort::isTotalText);
+        rightAligned.resize(columns.size());
+        for (int c = 0; c < columns.size(); ++c) {
+            const int f = fieldIndex(columns[c].field);
+            bool right = columns[c].numeric || columns[c].field == QLatin1String("#");
+            if (!right && f >= 0 && !rows.isEmpty()) {
+                // A column of shares ("33.3%") reads as numbers too.
+                right = true;
+                bool any = false;
+                for (int r = 0; r < rows.size() && right; ++r) {
+                    const QString v = rows[r].value(f).trimmed();
+                    if (v.isEmpty() || totals[r]) continue;
+                    any = true;
+                    bool ok = false;
+                    if (v.endsWith(QLatin1Char('%'))) v.chopped(1).trimmed().toDouble(&ok);
+                    right = ok;
+                }
+                right = right && any;
+            }
+            rightAligned[c] = right;
+        }
+    }
+
     QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        if (!i.isValid()) return {};
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignVCenter | (rightAligned.value(i.column()) ? Qt::AlignRight : Qt::AlignLeft));
+        if (role == Qt::FontRole && totals.value(i.row())) {
+            // The totals row stands out from the rows it sums.
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        if (role == Qt::BackgroundRole && totals.value(i.row())) return QColor(0xee, 0xee, 0xe0);
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         const GridColumn& col = columns[i.column()];
         if (col.field == QLatin1String("#")) return QString::number(i.row() + 1);
         return cell(i.row(), col.field);
@@ -67,8 +109,14 @@ ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new ResultG
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    // Rows are numbered only where a window shows a 序号 column: every grid
+    // looks the same and no number is shown twice.
+    verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    // A click on a column title sorts the rows by it; a window that gives the
+    // click another meaning turns this off.
+    setTitleSort(true);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 if (now.row() != before.row()) emit currentRowChanged(now.row(), before.row());
@@ -81,6 +129,7 @@ ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new ResultG
 void ResultGrid::setColumns(const QList<GridColumn>& columns) {
     model_->beginReset();
     model_->columns = columns;
+    model_->markRows();
     model_->endReset();
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].width > 0) setColumnWidth(i, columns[i].width);
@@ -96,6 +145,7 @@ void ResultGrid::setResult(const db::Result& r) {
     for (int i = 0; i < r.size(); ++i) model_->rows << r.row(i);
     model_->shown = model_->rows;
     model_->open = true;
+    model_->markRows();
     model_->endReset();
     if (!model_->rows.isEmpty()) setCurrentRowIndex(0);
 }
@@ -106,6 +156,7 @@ void ResultGrid::clearResult() {
     model_->rows.clear();
     model_->shown.clear();
     model_->open = false;
+    model_->markRows();
     model_->endReset();
 }
 
@@ -137,11 +188,17 @@ bool ResultGrid::locate(const QString& field, const QString& value) {
 
 void ResultGrid::setTitleSort(bool on) {
     disconnect(horizontalHeader(), &QHeaderView::sectionClicked, this, nullptr);
+    horizontalHeader()->setSortIndicatorShown(false);
     if (!on) return;
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section < 0 || section >= model_->columns.size() || !isOpen()) return;
-        sortBy(model_->columns[section].field, nextAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // The row numbers are no column of the result.
+        if (model_->columns[section].field == QLatin1String("#")) return;
+        const Qt::SortOrder order = nextAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder;
+        sortBy(model_->columns[section].field, order);
         nextAscending_ = !nextAscending_;
+        horizontalHeader()->setSortIndicatorShown(true);
+        horizontalHeader()->setSortIndicator(section, order);
     });
 }
 
@@ -153,16 +210,12 @@ void ResultGrid::sortBy(const QString& field, Qt::SortOrder order) {
         if (g.field.compare(field, Qt::CaseInsensitive) == 0) numeric = g.numeric;
     commitEditor();
     const int current = currentRowIndex();
-    QVector<int> order_(rows());
-    for (int i = 0; i < rows(); ++i) order_[i] = i;
-    auto less = [&](int a, int b) {
-        const QString& x = model_->rows[a][c];
-        const QString& y = model_->rows[b][c];
-        if (numeric) return Decimal::fromText(x) < Decimal::fromText(y);
-        return x < y;
-    };
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
+    const gridsort::Cell cellOf = [this, c](int row) { return model_->rows[row].value(c); };
+    const gridsort::Kind kind = numeric ? gridsort::Kind::Number : gridsort::kindOf(rows(), cellOf);
+    // A totals row stays under the rows it sums.
+    const QVector<int> order_ = gridsort::order(rows(), cellOf, kind, order, [this](int row) {
+        return totalsLast_ &&
+               std::any_of(model_->rows[row].cbegin(), model_->rows[row].cend(), gridsort::isTotalText);
     });
     QVector<QStringList> rowsNow, shownNow;
     int newCurrent = -1;
@@ -174,6 +227,7 @@ void ResultGrid::sortBy(const QString& field, Qt::SortOrder order) {
     model_->beginReset();
     model_->rows = rowsNow;
     model_->shown = shownNow;
+    model_->markRows();
     model_->endReset();
     // The record that was current stays current.
     setCurrentRowIndex(newCurrent < 0 ? 0 : newCurrent);

@@ -1,7 +1,9 @@
 #pragma once
 // A grid over the rows of a statement: named columns with titles, whole-row
-// selection, optional sorting by a click on a column title (one toggle for all
-// columns: ascending first, then alternately descending and ascending), and
+// selection, sorting by a click on a column title (on unless a window turns it
+// off; one toggle for all columns: ascending first, then alternately
+// descending and ascending; numbers as numbers, dates as dates, a totals row
+// kept last), and
 // optional cell editing whose pending edits the screen stores itself.
 #include "db/db.h"
 
@@ -12,7 +14,7 @@ struct GridColumn {
     QString field;  // the result column shown; "#" shows the row's position from 1
     QString title;
     bool editable = false;
-    bool numeric = false;  // sorts as a number
+    bool numeric = false;  // sorts as a number (a column whose cells are all numbers does anyway)
     int width = 0;         // 0: the view's default
 };
 
@@ -42,7 +44,12 @@ public:
     bool locate(const QString& field, const QString& value);
 
     void setTitleSort(bool on);
-    // Sorts the rows by a result column (numbers as numbers, texts as texts).
+    // Whether a row saying "合计" stays last when the rows are sorted (on by
+    // default; a statistics window whose printout follows the sorted rows,
+    // totals included, turns it off).
+    void setTotalsLast(bool on) { totalsLast_ = on; }
+    // Sorts the rows by a result column (numbers as numbers, dates as dates,
+    // texts as texts; a row saying "合计" stays last).
     void sortBy(const QString& field, Qt::SortOrder order);
 
     // Finishes a cell being typed into, so that its text counts as an edit.
@@ -68,4 +75,5 @@ protected:
 private:
     ResultGridModel* model_;
     bool nextAscending_ = true;
+    bool totalsLast_ = true;
 };

@@ -1,6 +1,7 @@
 #include "frontdesk/frontdesksettings.h"
 
 #include "app/session.h"
+#include "common/fitscroll.h"
 #include "common/messages.h"
 #include "common/numericbox.h"
 #include "devices/printers.h"
@@ -35,7 +36,11 @@ Tform_qtsz::Tform_qtsz(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("form_qtsz"));
     setWindowTitle(QStringLiteral("前台设置"));
 
-    auto* root = new QVBoxLayout(this);
+    // The settings scroll on a small screen; 保存 and 退出 stay in view.
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("qtsz_body"));
+    auto* root = new QVBoxLayout(body);
     auto* grid = new QGridLayout;
     root->addLayout(grid);
 
@@ -172,8 +177,9 @@ Tform_qtsz::Tform_qtsz(QWidget* parent) : QWidget(parent) {
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn4);
-    root->addLayout(buttons);
     root->addStretch();
+    outer->addWidget(new FitScrollArea(body, this), 1);
+    outer->addLayout(buttons);
 
     // The card-number positions and lengths hold digits only, however typed or pasted.
     for (QLineEdit* e : {edt_ks, edt_ws, edt_czks, edt_czws}) numericentry::installDigits(e);

@@ -7,6 +7,7 @@
 #include "frontdesk/printactions.h"
 #include "frontdesk/printing.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +44,43 @@ double previewWidth(int column) {
     case Sent: return 0.0375;
     default: return 0.0;
     }
+}
+
+// The list of held sheets shows each file as three columns: table, the time
+// it was held, and its amount. The file name stays with the item.
+enum HeldRole { FileRole = Qt::UserRole, TableRole, TimeRole, AmountRole };
+constexpr double kHeldColumns[] = {0.3, 0.42, 0.28};
+
+QRect heldColumn(const QRect& r, int column) {
+    int x = r.left();
+    for (int c = 0; c < column; ++c) x += int(r.width() * kHeldColumns[c]);
+    return QRect(x + 3, r.top(), int(r.width() * kHeldColumns[column]) - 6, r.height());
+}
+
+class HeldColumns : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        p->save();
+        p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect r = opt.rect;
+        p->drawText(heldColumn(r, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data(TableRole).toString());
+        p->drawText(heldColumn(r, 1), Qt::AlignLeft | Qt::AlignVCenter, index.data(TimeRole).toString());
+        p->drawText(heldColumn(r, 2), Qt::AlignRight | Qt::AlignVCenter, index.data(AmountRole).toString());
+        p->restore();
+    }
+};
+
+// "12-13 12:21" from a held file's name (…-单号：yyyyMMddhhmmss.txt).
+QString heldTime(const QString& fileName) {
+    const qsizetype at = fileName.lastIndexOf(QStringLiteral("单号："));
+    const QDateTime t = at < 0 ? QDateTime() : QDateTime::fromString(fileName.mid(at + 3, 14), QStringLiteral("yyyyMMddHHmmss"));
+    return t.isValid() ? t.toString(QStringLiteral("MM-dd HH:mm")) : QString();
 }
 
 QLineEdit* hiddenCopy(QWidget* parent, const char* name) {
@@ -117,7 +157,7 @@ void Tform_gd::build() {
     setObjectName(QStringLiteral("form_gd"));
     setWindowTitle(QStringLiteral("挂单"));
     setModal(true);
-    resize(760, 420);
+    resize(QSize(860, 440).expandedTo(minimumSizeHint()));
 
     auto* left = new QVBoxLayout;
     auto* boxRow = new QHBoxLayout;
@@ -127,9 +167,21 @@ void Tform_gd::build() {
     numericentry::install(Edit2);
     boxRow->addWidget(Edit2, 1);
     left->addLayout(boxRow);
+    auto* heads = new QHBoxLayout;
+    heads->setSpacing(0);
+    const char* headTexts[] = {"桌号", "时间", "金额"};
+    for (int c = 0; c < 3; ++c) {
+        auto* t = new QLabel(QString::fromUtf8(headTexts[c]), this);
+        t->setAlignment((c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        t->setContentsMargins(4, 0, 4, 0);
+        heads->addWidget(t, int(kHeldColumns[c] * 100));
+    }
+    left->addLayout(heads);
     f1 = new QListWidget(this);
     f1->setObjectName(QStringLiteral("f1"));
     f1->setSelectionMode(QAbstractItemView::SingleSelection);
+    f1->setItemDelegate(new HeldColumns(f1));
+    f1->setMinimumWidth(f1->fontMetrics().horizontalAdvance(QStringLiteral("桌号 12345  12-31 23:59  99999.99")) + 24);
     left->addWidget(f1, 1);
 
     GroupBox1 = new QGroupBox(QStringLiteral("明细"), this);
@@ -149,8 +201,8 @@ void Tform_gd::build() {
     groupLayout->addWidget(sg);
 
     auto* root = new QHBoxLayout(this);
-    root->addLayout(left, 1);
-    root->addWidget(GroupBox1, 3);
+    root->addLayout(left, 2);
+    root->addWidget(GroupBox1, 5);
 
     // The preview's header as read from the file.
     hiddenCopy(this, "hykno");
@@ -171,13 +223,29 @@ void Tform_gd::build() {
 
 QString Tform_gd::selectedPath() const {
     QListWidgetItem* item = f1->currentItem();
-    return item ? QDir(folder_).filePath(item->text()) : QString();
+    return item ? QDir(folder_).filePath(item->data(FileRole).toString()) : QString();
 }
 
 void Tform_gd::refreshList() {
     const QSignalBlocker quiet(f1);
     f1->clear();
-    f1->addItems(heldsheets::list(folder_));
+    for (const QString& name : heldsheets::list(folder_)) {
+        // The amount is read from the file; a file that cannot be read shows none.
+        QString amount;
+        QFile file(QDir(folder_).filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            Decimal sum;
+            for (const Line& l : heldsheets::parse(file.readAll()).lines) sum += Decimal::fromText(l.value(Amount));
+            amount = sum.toString();
+        }
+        auto* item = new QListWidgetItem(f1);
+        item->setData(FileRole, name);
+        item->setData(TableRole, heldsheets::tableOf(name));
+        item->setData(TimeRole, heldTime(name));
+        item->setData(AmountRole, amount);
+        item->setText(heldsheets::tableOf(name) + QStringLiteral("  ") + heldTime(name) + QStringLiteral("  ") + amount);
+        item->setToolTip(name);
+    }
     f1->setCurrentRow(-1);
 }
 
@@ -235,7 +303,7 @@ void Tform_gd::showEvent(QShowEvent* event) {
 
 void Tform_gd::searchTable(const QString& text) {
     QStringList entries;
-    for (int i = 0; i < f1->count(); ++i) entries << f1->item(i)->text();
+    for (int i = 0; i < f1->count(); ++i) entries << f1->item(i)->data(FileRole).toString();
     const int at = heldsheets::findTable(entries, text);
     if (at >= 0) f1->setCurrentRow(at);  // no match changes nothing
 }

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -74,17 +75,28 @@ void Tform_lscx::build() {
                          {QStringLiteral("je"), QStringLiteral("金额"), false, true, 80},
                          {QStringLiteral("cdbz"), QStringLiteral("厨打"), false, false, 50}});
 
+    // What Space does is said on the screen, and a button does the same.
+    auto* hint = new QLabel(QStringLiteral("空格键：补打当前小票　Esc：返回"), this);
+    hint->setObjectName(QStringLiteral("lbl_hint"));
+    auto* again = new QPushButton(QStringLiteral("补打小票"), this);
+    again->setObjectName(QStringLiteral("btn_reprint"));
+    again->setFocusPolicy(Qt::NoFocus);
+    again->setAutoDefault(false);
+    connect(again, &QPushButton::clicked, this, [this] { reprint(); });
+
     auto* top = new QHBoxLayout;
     top->addWidget(label);
     top->addWidget(dtp1);
     top->addStretch(1);
+    top->addWidget(hint);
+    top->addWidget(again);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(DBGrid1);
     split->addWidget(DBGrid2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(split, 1);
-    resize(560, 460);
+    resize(sizeHint().expandedTo(QSize(620, 460)));
 
     // Space and Esc act alike in the date picker and in both grids.
     for (QWidget* w : {static_cast<QWidget*>(dtp1), static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(DBGrid2)})

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -67,6 +68,9 @@ Tform_qtdz::Tform_qtdz(QWidget* parent) : QWidget(parent) {
     const QStringList fields = reconciliation::fields(), titles = reconciliation::titles();
     for (int i = 0; i < fields.size(); ++i) cols << GridColumn{fields[i], titles[i], false, i >= 2, 0};
     DBGrid1->setColumns(cols);
+    // Every column as wide as its title and figures: the drawer is counted
+    // against the last ones, and none hides behind a scroll bar.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->setItemDelegateForColumn(int(fields.indexOf(QStringLiteral("zs"))),
                                       reportprint::backgroundDelegate(QColor(200, 217, 206), DBGrid1));
 

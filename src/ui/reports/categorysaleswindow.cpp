@@ -39,6 +39,8 @@ Tform_lbxs_tj::Tform_lbxs_tj(QWidget* parent) : QWidget(parent) {
                          {"xsbfb", QStringLiteral("销售百分比")},
                          {"lrbfb", QStringLiteral("利润百分比")}});
     DBGrid1->setTitleSort(true);
+    // The 合计 row sorts with the others: the statement prints the rows as sorted.
+    DBGrid1->setTotalsLast(false);
     top->addWidget(DBGrid1, 1);
 
     Edit1 = box("Edit1");

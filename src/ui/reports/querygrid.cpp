@@ -1,5 +1,7 @@
 #include "reports/querygrid.h"
 
+#include "common/gridsort.h"
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -12,10 +14,19 @@ public:
     QVector<int> fieldAt;  // result column of each grid column (-1: "#" or missing)
     const QueryRows* rows = nullptr;
     int count = 0;  // rows shown: a list still being read grows behind the view's back
+    QVector<int> order;  // the rows' places in the result, in the order shown; empty: as read
+
+    void setOrder(const QVector<int>& o) {
+        beginResetModel();
+        order = o;
+        endResetModel();
+    }
+    int source(int row) const { return order.isEmpty() ? row : order.value(row, row); }
 
     void bind(const QueryRows* r) {
         beginResetModel();
         rows = r;
+        order.clear();
         count = r ? r->size() : 0;
         fieldAt.clear();
         for (const QueryColumn& c : columns) fieldAt << (r ? r->column(c.field) : -1);
@@ -29,8 +40,9 @@ public:
         if (role == Qt::TextAlignmentRole)
             return c.numeric ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (role != Qt::DisplayRole) return {};
-        if (c.field == QLatin1String("#")) return QString::number(i.row() + 1);
-        return rows->value(i.row(), fieldAt.value(i.column(), -1));
+        // "#" is the row's place in the query's result, wherever it is sorted to.
+        if (c.field == QLatin1String("#")) return QString::number(source(i.row()) + 1);
+        return rows->value(source(i.row()), fieldAt.value(i.column(), -1));
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < columns.size()) return columns[s].title;
@@ -93,6 +105,37 @@ QueryGrid::QueryGrid(QWidget* parent)
             &QScrollBar::setValue);
     connect(view_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+    // A click on a column title sorts the list by it: ascending first, then
+    // alternately descending and ascending. The totals stay in the footer.
+    view_->horizontalHeader()->setSectionsClickable(true);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section < 0 || section >= model_->columns.size() || !model_->rows) return;
+        if (model_->columns[section].field == QLatin1String("#")) return;
+        const Qt::SortOrder order = nextAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder;
+        sortBy(section, order);
+        nextAscending_ = !nextAscending_;
+        view_->horizontalHeader()->setSortIndicatorShown(true);
+        view_->horizontalHeader()->setSortIndicator(section, order);
+    });
+}
+
+void QueryGrid::sortBy(int section, Qt::SortOrder order) {
+    if (!model_->rows || section < 0 || section >= model_->columns.size()) return;
+    const QueryRows* rows = model_->rows;
+    const int column = model_->fieldAt.value(section, -1);
+    if (column < 0) return;
+    const int current = currentRow() < 0 ? -1 : model_->source(currentRow());
+    const gridsort::Cell cell = [rows, column](int row) { return rows->value(row, column); };
+    const gridsort::Kind kind =
+        model_->columns[section].numeric ? gridsort::Kind::Number : gridsort::kindOf(model_->count, cell);
+    const QVector<int> sorted = gridsort::order(model_->count, cell, kind, order);
+    model_->setOrder(sorted);
+    // The row that was current stays current.
+    const int at = current < 0 ? -1 : int(sorted.indexOf(current));
+    if (at >= 0) {
+        view_->setCurrentIndex(model_->index(at, 0));
+        view_->scrollTo(model_->index(at, 0));
+    }
 }
 
 void QueryGrid::setColumns(const QList<QueryColumn>& columns) {
@@ -133,7 +176,7 @@ int QueryGrid::rows() const { return model_->rowCount(); }
 QStringList QueryGrid::footerTexts() const { return footerModel_->texts; }
 
 QString QueryGrid::value(int row, const QString& field) const {
-    return model_->rows ? model_->rows->value(row, field) : QString();
+    return model_->rows ? model_->rows->value(model_->source(row), field) : QString();
 }
 
 int QueryGrid::currentRow() const {

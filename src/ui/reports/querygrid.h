@@ -3,7 +3,8 @@
 // (model/view, nothing per cell is kept beyond the compact rows) with a footer
 // line under it holding the totals of the summed columns, aligned with their
 // columns and scrolled with them. "#" columns show the row's place in the
-// query's result, from 1.
+// query's result, from 1. A click on a column title sorts the rows by it
+// (numbers as numbers, dates as dates), without reading them again.
 #include "reports/queryrows.h"
 
 #include <QTableView>
@@ -41,7 +42,10 @@ public:
     int rows() const;
     // The footer's texts by column (empty under a column without a total).
     QStringList footerTexts() const;
+    // The cell of a row as shown (after any sorting).
     QString value(int row, const QString& field) const;
+    // Sorts the rows shown by a grid column.
+    void sortBy(int section, Qt::SortOrder order);
     int currentRow() const;
     QList<int> textColumns() const;
 
@@ -53,4 +57,5 @@ private:
     QTableView* footer_;
     QueryGridModel* model_;
     QueryFooterModel* footerModel_;
+    bool nextAscending_ = true;
 };

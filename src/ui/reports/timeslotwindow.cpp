@@ -97,8 +97,13 @@ void Tform_sd_fx::draw(const db::Result& r) {
     c->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(hours);
+    x->setTitleText(QStringLiteral("时段（时）"));
     auto* y = new QValueAxis;
+    y->setTitleText(QStringLiteral("销售金额（元）"));
+    // Round ticks (0, 50, 100 …) with room above the highest bar for its value.
     y->setRange(bottom, top > 0 ? top * 1.15 : 1);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%g"));
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

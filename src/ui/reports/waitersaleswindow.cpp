@@ -38,6 +38,8 @@ Tform_ywy_tj::Tform_ywy_tj(QWidget* parent) : QWidget(parent) {
                          {"ys", QStringLiteral("销售金额"), false, true},
                          {"xsbfb", QStringLiteral("销售百分比")}});
     DBGrid1->setTitleSort(true);
+    // The 合计 row sorts with the others: the statement prints the rows as sorted.
+    DBGrid1->setTotalsLast(false);
     top->addWidget(DBGrid1, 1);
 
     sp_sh = new QPushButton(QStringLiteral("查询"), this);
