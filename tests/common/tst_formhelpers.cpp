@@ -89,6 +89,10 @@ void tst_formhelpers::numericRule_data() {
     QTest::newRow("fourth decimal") << "1.234" << "5" << true;
     QTest::newRow("fifth decimal") << "1.2345" << "6" << false;
     QTest::newRow("fifth decimal of a price") << "0.0001" << "0" << false;
+    QTest::newRow("twelfth whole digit") << "12345678901" << "2" << true;
+    QTest::newRow("thirteenth whole digit") << "123456789012" << "3" << false;
+    QTest::newRow("fifteenth digit") << "123456789012.12" << "3" << true;
+    QTest::newRow("sixteenth digit") << "123456789012.123" << "4" << false;
 }
 
 void tst_formhelpers::numericRuleWhereTheCursorIs_data() {
@@ -152,6 +156,8 @@ void tst_formhelpers::numericBoxesHoldAgainstEveryInput_data() {
         QTest::newRow(n + ", amount, letters") << false << route << "1a" << "7";
         QTest::newRow(n + ", amount, two points") << false << route << "1.2.3" << "7";
         QTest::newRow(n + ", amount, minus") << false << route << "-2" << "7";
+        QTest::newRow(n + ", amount, five decimals") << false << route << "0.00001" << "7";
+        QTest::newRow(n + ", amount, twenty digits") << false << route << "12345678901234567890" << "7";
         QTest::newRow(n + ", digits, point") << true << route << "1.5" << "7";
         QTest::newRow(n + ", digits, full-width") << true << route << "３" << "7";
     }

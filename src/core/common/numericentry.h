@@ -1,9 +1,13 @@
 #pragma once
 // The entry rule of amount, price and quantity boxes: digits, Backspace and
 // "."; "." is refused while the box is empty or already holds one, and no
-// keystroke may leave more than four digits after the "." (every amount,
-// price and quantity is kept with four decimals, so what is typed is what is
-// stored on either database). ui/common/numericentry.h applies it to an edit box.
+// keystroke may leave more than four digits after the "." or more than a
+// number column keeps before it (every amount, price and quantity is kept
+// with four decimals and at most twelve digits before the point, see
+// Decimal::fitsStored, so what is typed is what is stored on either
+// database). ui/common/numericbox.h applies it to an edit box.
+#include "common/decimal.h"
+
 #include <QChar>
 #include <QString>
 
@@ -15,6 +19,15 @@ inline constexpr int kDecimals = 4;
 inline int decimalsOf(const QString& text) {
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     return dot < 0 ? 0 : int(text.size() - dot - 1);
+}
+
+// Whether a box's text keeps to what a number column keeps (a text that is
+// not a number yet, such as "", is left to the character rule).
+inline bool fits(const QString& text) {
+    if (decimalsOf(text) > kDecimals) return false;
+    bool ok = false;
+    const Decimal d = Decimal::parse(text, &ok);
+    return !ok || d.fitsStored();
 }
 
 // Whether the character c may be typed into a box that holds text, with the
@@ -30,7 +43,7 @@ inline bool accepts(const QString& text, QChar c, int cursor, int selectionStart
         cursor = selectionStart;
     }
     after.insert(qBound(0, cursor, int(after.size())), c);
-    return decimalsOf(after) <= kDecimals;
+    return fits(after);
 }
 
 // The same with the cursor at the end of the text.

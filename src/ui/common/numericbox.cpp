@@ -11,20 +11,24 @@ namespace numericentry {
 
 namespace {
 // What a box may hold whatever way the text came in: digits and, where
-// allowed, one ".". QLineEdit asks it for every edit except setText().
+// allowed, one "." with what a number column keeps (fits()). QLineEdit asks
+// it for every edit except setText(); an edit that shortens a text put in by
+// setText() beyond the rule is let through.
 class CharactersOnly : public QValidator {
 public:
-    CharactersOnly(QObject* parent, bool point) : QValidator(parent), point_(point) {}
+    CharactersOnly(QLineEdit* box, bool point) : QValidator(box), box_(box), point_(point) {}
     State validate(QString& text, int&) const override {
         int points = 0;
         for (const QChar c : text) {
             if (c == QLatin1Char('.') && point_ && ++points == 1) continue;
             if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
         }
+        if (point_ && !fits(text) && text.size() >= box_->text().size()) return Invalid;
         return Acceptable;
     }
 
 private:
+    QLineEdit* box_;
     bool point_;
 };
 
