@@ -49,8 +49,8 @@ public:
             if (t.isEmpty()) return false;
             const QChar c = t.at(0);
             if (c.isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                if (t.size() != 1 || !accepts(box->text(), c, box->cursorPosition(), box->selectionStart(),
-                                              int(box->selectedText().size())))
+                if (t.size() != 1 || !acceptsAmount(box->text(), c, box->cursorPosition(), box->selectionStart(),
+                                                    int(box->selectedText().size())))
                     return true;  // discarded
             }
         }
