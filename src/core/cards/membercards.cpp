@@ -143,8 +143,10 @@ bool adjustPoints(const QString& hykno, Adjustment a, const QString& points, con
     // 0.35000000000000003 after 0.05, 0.1 and 0.2.
     const QString figures =
         a == Adjustment::Add
-            ? QStringLiteral("dqjf=round(coalesce(dqjf,0)+CAST(? AS NUMERIC),4),jia=round(coalesce(jia,0)+CAST(? AS NUMERIC),4)")
-            : QStringLiteral("dqjf=round(coalesce(dqjf,0)-CAST(? AS NUMERIC),4),jian=round(coalesce(jian,0)+CAST(? AS NUMERIC),4)");
+            ? QStringLiteral("dqjf=round(coalesce(dqjf,0)+CAST(? AS NUMERIC),4),"
+                             "jia=round(coalesce(jia,0)+CAST(? AS NUMERIC),4)")
+            : QStringLiteral("dqjf=round(coalesce(dqjf,0)-CAST(? AS NUMERIC),4),"
+                             "jian=round(coalesce(jian,0)+CAST(? AS NUMERIC),4)");
     // A card without a points account gets the log row and no points.
     const bool ok = db::exec(QStringLiteral("insert into hyk_jjf(hykno,operdate,operid,jj,fz,bz) values(?,?,?,?,CAST(? AS NUMERIC),?)"),
                              {hykno, db::dateText(today), operid, adjustmentWord(a), v, reason.trimmed()}, &why) &&

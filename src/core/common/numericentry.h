@@ -52,8 +52,7 @@ inline bool accepts(const QString& text, QChar c) { return accepts(text, c, int(
 // accepts() for an amount, price or quantity box: the text after the
 // keystroke also fits what a number column keeps (a dish number or barcode
 // box takes accepts() alone: a barcode has thirteen digits).
-inline bool acceptsAmount(const QString& text, QChar c, int cursor, int selectionStart = -1,
-                          int selectionLength = 0) {
+inline bool acceptsAmount(const QString& text, QChar c, int cursor, int selectionStart = -1, int selectionLength = 0) {
     if (!accepts(text, c, cursor, selectionStart, selectionLength)) return false;
     QString after = text;
     if (selectionStart >= 0 && selectionLength > 0 && selectionStart + selectionLength <= after.size()) {

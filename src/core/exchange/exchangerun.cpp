@@ -113,8 +113,9 @@ private:
                                          .arg(QLatin1String(kHeaderColumns), placeholders(17)));
         // Rounded by the statement like every balance: a head office whose
         // money columns are not exact decimals still keeps four decimals.
-        prep(office_, points_, QStringLiteral("update hyk_fen set dqjf=round(coalesce(dqjf,0)+CAST(? AS NUMERIC),4),"
-                                              "je=round(coalesce(je,0)+CAST(? AS NUMERIC),4) where hykno=?"));
+        prep(office_, points_,
+             QStringLiteral("update hyk_fen set dqjf=round(coalesce(dqjf,0)+CAST(? AS NUMERIC),4),"
+                            "je=round(coalesce(je,0)+CAST(? AS NUMERIC),4) where hykno=?"));
         return ok;
     }
 

@@ -88,11 +88,12 @@ struct Writer {
             if (!seqOk) idno = position;
             const QString cdbz = !l.value(Kitchen).trimmed().isEmpty() ? QStringLiteral("√") : l.value(Sent).trimmed();
             QString why;
-            if (!db::exec(QStringLiteral("insert into pos_saleflow(sheetno,spno,spsl,spjj,spsj,hyj,yhj,jfz,sptj,idno,cdbz)"
-                                         " values(?,?,?,?,?,?,?,?,?,?,?)"),
-                          {sheetNo, l.value(DishNo).trimmed(), bound(spsl), bound(spjj), bound(spsj), bound(hyj),
-                           bound(yhj), bound(jfz), bound(sptj), idno, cdbz},
-                          &why))
+            if (!db::exec(
+                    QStringLiteral("insert into pos_saleflow(sheetno,spno,spsl,spjj,spsj,hyj,yhj,jfz,sptj,idno,cdbz)"
+                                   " values(?,?,?,?,?,?,?,?,?,?,?)"),
+                    {sheetNo, l.value(DishNo).trimmed(), bound(spsl), bound(spjj), bound(spsj), bound(hyj), bound(yhj),
+                     bound(jfz), bound(sptj), idno, cdbz},
+                    &why))
                 return fail(QStringLiteral("%1（%2）保存失败").arg(label, l.value(DishNo).trimmed()), why);
         }
         return true;
@@ -105,8 +106,9 @@ struct Writer {
         const QString back = sign == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+");
         // Rounded by the statement: the sum of two four-decimal numbers is
         // one, and SQLite's binary arithmetic would leave 9.200000000000001.
-        const QString sql = QStringLiteral("update czk_info set xfje=round(COALESCE(xfje,0)%1CAST(? AS NUMERIC),4),"
-                                           "ye=round(COALESCE(ye,0)%2CAST(? AS NUMERIC),4) where czkno=?")
+        const QString sql = QStringLiteral(
+                                "update czk_info set xfje=round(COALESCE(xfje,0)%1CAST(? AS NUMERIC),4),"
+                                "ye=round(COALESCE(ye,0)%2CAST(? AS NUMERIC),4) where czkno=?")
                                 .arg(sign, back);
         for (const CardCharge& c : payment.cards) {
             const QString card = c.card.trimmed();

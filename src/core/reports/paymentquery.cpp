@@ -36,11 +36,12 @@ Statement statement(const Filter& f) {
             signedAmount(s, "yh") + QStringLiteral(", -coalesce(a.ml,0) as ml, ");
     for (const char* column : {"ys", "qk", "xj", "zq", "dq", "lkje", "czkhjje"})
         s.sql += signedAmount(s, column) + QStringLiteral(", ");
-    s.sql += QStringLiteral("a.zh, a.ywyno, a.operid,"
-                           " w.usermc as ywymc,"
-                           " a.bcjf, a.hykno, a.operdate, a.moneycard, a.cardje, a.fs"
-                           " from pos_payflow a left join ywy_info w on w.userid=a.ywyno"  // one waiter a number
-                           " where a.operdate>=? and a.operdate<=?");
+    s.sql += QStringLiteral(
+        "a.zh, a.ywyno, a.operid,"
+        " w.usermc as ywymc,"
+        " a.bcjf, a.hykno, a.operdate, a.moneycard, a.cardje, a.fs"
+        " from pos_payflow a left join ywy_info w on w.userid=a.ywyno"  // one waiter a number
+        " where a.operdate>=? and a.operdate<=?");
     s.binds << querystatement::day(f.from) << querystatement::day(f.to);
     const QString waiter = querytext::listCode(f.waiter);
     if (!waiter.isEmpty()) {
