@@ -39,6 +39,8 @@ private slots:
     void nodeLabels();
     void numericRule_data();
     void numericRule();
+    void amountRule_data();
+    void amountRule();
     void numericRuleWhereTheCursorIs_data();
     void numericRuleWhereTheCursorIs();
     void numericBoxRefusesWhatTheRuleRefuses();
@@ -89,6 +91,29 @@ void tst_formhelpers::numericRule_data() {
     QTest::newRow("fourth decimal") << "1.234" << "5" << true;
     QTest::newRow("fifth decimal") << "1.2345" << "6" << false;
     QTest::newRow("fifth decimal of a price") << "0.0001" << "0" << false;
+}
+
+// An amount box also keeps to what a number column holds; a dish number box
+// (the plain rule) takes a thirteen-digit barcode.
+void tst_formhelpers::amountRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("amount");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("twelfth whole digit") << "12345678901" << "2" << true << true;
+    QTest::newRow("thirteenth whole digit") << "123456789012" << "3" << false << true;
+    QTest::newRow("fifteenth digit") << "123456789012.12" << "3" << true << true;
+    QTest::newRow("sixteenth digit") << "123456789012.123" << "4" << false << true;
+    QTest::newRow("fifth decimal") << "1.2345" << "6" << false << false;
+}
+
+void tst_formhelpers::amountRule() {
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(bool, amount);
+    QFETCH(bool, plain);
+    QCOMPARE(numericentry::acceptsAmount(text, typed.at(0)), amount);
+    QCOMPARE(numericentry::accepts(text, typed.at(0)), plain);
 }
 
 void tst_formhelpers::numericRuleWhereTheCursorIs_data() {
@@ -152,6 +177,8 @@ void tst_formhelpers::numericBoxesHoldAgainstEveryInput_data() {
         QTest::newRow(n + ", amount, letters") << false << route << "1a" << "7";
         QTest::newRow(n + ", amount, two points") << false << route << "1.2.3" << "7";
         QTest::newRow(n + ", amount, minus") << false << route << "-2" << "7";
+        QTest::newRow(n + ", amount, five decimals") << false << route << "0.00001" << "7";
+        QTest::newRow(n + ", amount, twenty digits") << false << route << "12345678901234567890" << "7";
         QTest::newRow(n + ", digits, point") << true << route << "1.5" << "7";
         QTest::newRow(n + ", digits, full-width") << true << route << "３" << "7";
     }

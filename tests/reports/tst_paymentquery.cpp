@@ -90,6 +90,8 @@ class tst_paymentquery : public QObject {
 private slots:
     void signedAmounts_data() { testdb::addRows(); }
     void signedAmounts();
+    void refundsNetInEveryColumn_data();
+    void refundsNetInEveryColumn();
     void filters_data();
     void filters();
     void lists_data() { testdb::addRows(); }
@@ -130,6 +132,44 @@ void tst_paymentquery::signedAmounts() {
     QCOMPARE(footer(w, "单号"), QString());
     // The last row is current.
     QCOMPARE(w.grid()->currentRow(), 4);
+}
+
+void tst_paymentquery::refundsNetInEveryColumn_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("title");
+    const auto row = [](const char* column, const char* title) {
+        testdb::addRows([&](const QByteArray& tag) {
+            QTest::newRow(tag) << QString::fromLatin1(column) << QString::fromUtf8(title);
+        }, column);
+    };
+    row("czkhjje", "储值卡合计");
+    row("qk", "欠款");
+    row("zq", "礼券");
+    row("dq", "面券");
+    row("lkje", "信用卡金额");
+}
+
+// A sale of 30 and a refund of 28 on one day, paid the same way: the refund
+// row shows -28 and the footer the net 2.00, as the reconciliation has it.
+void tst_paymentquery::refundsNetInEveryColumn() {
+    QFETCH(QString, column);
+    QFETCH(QString, title);
+    TestEnv env;
+    TestDb tdb;
+    START_TEST_DB(tdb);
+    for (const auto& [sheetno, fs, amount] : {std::tuple{"88240315100000", "销售", 30}, {"88240315110000", "退货", 28}})
+        QVERIFY(db::exec(QStringLiteral("insert into pos_payflow(sheetno,fs,zje,ys,%1,operid,operdate) values(?,?,?,?,?,?,?)")
+                             .arg(column),
+                         {QString::fromLatin1(sheetno), QString::fromUtf8(fs), amount, amount, amount,
+                          QStringLiteral("1001"), db::dateText(kDay)}));
+    Tform_pay_cx w;
+    oneDay(w);
+    QVERIFY(w.search());
+    const QByteArray t = title.toUtf8();
+    QCOMPARE(Decimal::fromText(shown(w, 0, t.constData())), Decimal(30));
+    QCOMPARE(Decimal::fromText(shown(w, 1, t.constData())), Decimal(-28));
+    QCOMPARE(footer(w, t.constData()), QStringLiteral("2.00"));
+    QCOMPARE(footer(w, "应收"), QStringLiteral("2.00"));
 }
 
 void tst_paymentquery::filters_data() {

@@ -144,12 +144,19 @@ QString adjustmentWord(Adjustment a) {
 
 bool adjustPoints(const QString& hykno, Adjustment a, const QString& points, const QString& reason,
                   const QString& operid, const QDate& today, QString* error) {
-    const QString v = Decimal::fromText(points.trimmed().isEmpty() ? QStringLiteral("0") : points.trimmed()).toString();
+    // Bound as a Decimal: more than four decimals or a number too large for
+    // the column is refused the same way on every engine.
+    const QVariant v = QVariant::fromValue(Decimal::fromText(points.trimmed()));
     db::Transaction t;
     QString why;
-    const QString figures = a == Adjustment::Add
-                                ? QStringLiteral("dqjf=coalesce(dqjf,0)+CAST(? AS NUMERIC),jia=coalesce(jia,0)+CAST(? AS NUMERIC)")
-                                : QStringLiteral("dqjf=coalesce(dqjf,0)-CAST(? AS NUMERIC),jian=coalesce(jian,0)+CAST(? AS NUMERIC)");
+    // Rounded by the statement: SQLite's binary arithmetic would leave
+    // 0.35000000000000003 after 0.05, 0.1 and 0.2.
+    const QString figures =
+        a == Adjustment::Add
+            ? QStringLiteral("dqjf=round(coalesce(dqjf,0)+CAST(? AS NUMERIC),4),"
+                             "jia=round(coalesce(jia,0)+CAST(? AS NUMERIC),4)")
+            : QStringLiteral("dqjf=round(coalesce(dqjf,0)-CAST(? AS NUMERIC),4),"
+                             "jian=round(coalesce(jian,0)+CAST(? AS NUMERIC),4)");
     // A card without a points account gets the log row and no points.
     const bool ok = db::exec(QStringLiteral("insert into hyk_jjf(hykno,operdate,operid,jj,fz,bz) values(?,?,?,?,CAST(? AS NUMERIC),?)"),
                              {hykno, db::dateText(today), operid, adjustmentWord(a), v, reason.trimmed()}, &why) &&

@@ -105,12 +105,14 @@ SaveResult issue(const Card& c, const QString& amount, const QString& pin, QStri
     }
     if (exists(number)) return SaveResult::Exists;
     const QString secret = pin.trimmed().isEmpty() ? number : pin.trimmed();
-    if (!db::exec(QStringLiteral("insert into czk_info(czkno,xm,mm,ffje,ye,zt,xb,jtzz,sfz,dh,gzdw,bz,csrq,djrq,ksrq,jsrq)"
-                                 " values(?,?,?,CAST(? AS NUMERIC),CAST(? AS NUMERIC),?,?,?,?,?,?,?,?,?,?,?)"),
-                  {number, c.xm.trimmed(), passwords::hash(secret), a.toString(), a.toString(), c.zt.trimmed(),
-                   c.xb.trimmed(), c.jtzz.trimmed(), c.sfz.trimmed(), c.dh.trimmed(), c.gzdw.trimmed(), c.bz.trimmed(),
-                   dateOrNull(c.csrq), db::dateText(QDate::currentDate()), dateOrNull(c.ksrq), dateOrNull(c.jsrq)},
-                  error))
+    if (!db::exec(
+            QStringLiteral("insert into czk_info(czkno,xm,mm,ffje,ye,zt,xb,jtzz,sfz,dh,gzdw,bz,csrq,djrq,ksrq,jsrq)"
+                           " values(?,?,?,CAST(? AS NUMERIC),CAST(? AS NUMERIC),?,?,?,?,?,?,?,?,?,?,?)"),
+            {number, c.xm.trimmed(), passwords::hash(secret), QVariant::fromValue(a), QVariant::fromValue(a),
+             c.zt.trimmed(), c.xb.trimmed(), c.jtzz.trimmed(), c.sfz.trimmed(), c.dh.trimmed(), c.gzdw.trimmed(),
+             c.bz.trimmed(), dateOrNull(c.csrq), db::dateText(QDate::currentDate()), dateOrNull(c.ksrq),
+             dateOrNull(c.jsrq)},
+            error))
         return SaveResult::Failed;
     return SaveResult::Ok;
 }
@@ -157,17 +159,23 @@ AdjustResult adjust(Kind kind, const QString& czkno, const QString& amount, cons
         if (error) *error = QStringLiteral("数据库忙，请稍后再试。");
         return AdjustResult::Failed;
     }
-    if (!db::exec(QStringLiteral("insert into czk_jjq(czkno,operdate,operid,jj,fz,bz) values(?,?,?,?,CAST(? AS NUMERIC),?)"),
-                  {number, db::dateText(QDate::currentDate()), operid, kindText(kind), a.toString(), reason.trimmed()},
-                  error))
+    if (!db::exec(
+            QStringLiteral("insert into czk_jjq(czkno,operdate,operid,jj,fz,bz) values(?,?,?,?,CAST(? AS NUMERIC),?)"),
+            {number, db::dateText(QDate::currentDate()), operid, kindText(kind), QVariant::fromValue(a),
+             reason.trimmed()},
+            error))
         return AdjustResult::Failed;
+    // Rounded by the statement: the sum of two four-decimal numbers is one,
+    // and SQLite's binary arithmetic would leave 9.200000000000001.
     const QString sql = kind == Kind::TopUp
-                            ? QStringLiteral("update czk_info set jiaqian=COALESCE(jiaqian,0)+CAST(? AS NUMERIC),"
-                                             "ye=COALESCE(ye,0)+CAST(? AS NUMERIC) where czkno=?")
-                            : QStringLiteral("update czk_info set jianqian=COALESCE(jianqian,0)+CAST(? AS NUMERIC),"
-                                             "ye=COALESCE(ye,0)-CAST(? AS NUMERIC) where czkno=?");
+                            ? QStringLiteral(
+                                  "update czk_info set jiaqian=round(COALESCE(jiaqian,0)+CAST(? AS NUMERIC),4),"
+                                  "ye=round(COALESCE(ye,0)+CAST(? AS NUMERIC),4) where czkno=?")
+                            : QStringLiteral(
+                                  "update czk_info set jianqian=round(COALESCE(jianqian,0)+CAST(? AS NUMERIC),4),"
+                                  "ye=round(COALESCE(ye,0)-CAST(? AS NUMERIC),4) where czkno=?");
     // The card may have been deleted since it was looked up: nothing is then written.
-    const catalog::RowWrite w = catalog::writeRow(sql, {a.toString(), a.toString(), number}, error);
+    const catalog::RowWrite w = catalog::writeRow(sql, {QVariant::fromValue(a), QVariant::fromValue(a), number}, error);
     if (w == catalog::RowWrite::Missing) return AdjustResult::NoCard;
     if (w != catalog::RowWrite::Written) return AdjustResult::Failed;
     return t.commit(error) ? AdjustResult::Ok : AdjustResult::Failed;

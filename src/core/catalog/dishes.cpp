@@ -14,11 +14,22 @@ const QString kOne = QStringLiteral("1");
 const QString kZero = QStringLiteral("0");
 
 // A price as written: empty counts as 0; false when it is not a number.
-bool priceText(const QString& typed, QString* out) {
+// Bound as a Decimal: a price beyond what a number column keeps is refused
+// the same way on every engine.
+bool priceText(const QString& typed, QVariant* out) {
     bool ok = false;
     const Decimal d = Decimal::parse(typed.trimmed(), &ok);
     if (!ok) return false;
-    *out = d.toString();
+    *out = QVariant::fromValue(d);
+    return true;
+}
+
+// A price kept as stored (never typed here): at the column's four decimals.
+bool keptText(const QString& stored, QVariant* out) {
+    bool ok = false;
+    const Decimal d = Decimal::parse(stored.trimmed(), &ok);
+    if (!ok) return false;
+    *out = QVariant::fromValue(d.rounded(Decimal::kStoredDecimals));
     return true;
 }
 
@@ -34,7 +45,7 @@ DishSave insertDish(const Dish& d, QString* error) {
     if (!categoryExists(code)) return DishSave::UnknownCategory;
     if (!db::query(QStringLiteral("select spno from spxx_info where spno=?"), {number}).isEmpty())
         return DishSave::Exists;
-    QString price;
+    QVariant price;
     if (!priceText(d.price, &price)) {
         if (error) *error = notANumber(d.price);
         return DishSave::Failed;
@@ -52,16 +63,16 @@ DishSave updateDish(const Dish& d, QString* error) {
     if (category.isEmpty()) return DishSave::NoCategory;
     const QString code = nodelabel::code(category);
     if (!categoryExists(code)) return DishSave::UnknownCategory;
-    QString price;
+    QVariant price;
     if (!priceText(d.price, &price)) {
         if (error) *error = notANumber(d.price);
         return DishSave::Failed;
     }
     // The member price is set once, when the dish is created.
-    QString cost = kZero;
-    QString member = price;
-    if (!d.keptCost.trimmed().isEmpty() && !priceText(d.keptCost, &cost)) cost = kZero;
-    if (!d.keptMemberPrice.trimmed().isEmpty() && !priceText(d.keptMemberPrice, &member)) member = price;
+    QVariant cost = kZero;
+    QVariant member = price;
+    if (!d.keptCost.trimmed().isEmpty() && !keptText(d.keptCost, &cost)) cost = kZero;
+    if (!d.keptMemberPrice.trimmed().isEmpty() && !keptText(d.keptMemberPrice, &member)) member = price;
     const QString number = d.number.trimmed();
     if (number.isEmpty()) return DishSave::Failed;
     if (writeRow(QStringLiteral("update spxx_info set spmc=?,spdw=?,lbno=?,tc=?,jj=CAST(? AS NUMERIC),"

@@ -31,7 +31,7 @@ bool saveRatios(const RatioRows& rows, QString* error) {
             return false;
         }
         if (!db::exec(QStringLiteral("update lbjf set jfbl=CAST(? AS NUMERIC) where lbno=?"),
-                      {ratio.toString(), code.trimmed()}, error))
+                      {QVariant::fromValue(ratio), code.trimmed()}, error))
             return false;
     }
     return tx.commit(error);

@@ -3,6 +3,7 @@
 
 #include "catalog/dishes.h"
 #include "catalog/rowwrite.h"
+#include "common/decimal.h"
 
 namespace catalog {
 
@@ -20,7 +21,7 @@ bool cellNumber(const QString& typed, QVariant* out, QString* error) {
         if (error) *error = QStringLiteral("“%1”不是有效的数字。").arg(t);
         return false;
     }
-    *out = d.toString();
+    *out = QVariant::fromValue(d);  // refused by the db module beyond what the column keeps
     return true;
 }
 }  // namespace

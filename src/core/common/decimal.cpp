@@ -240,3 +240,18 @@ QString Decimal::toFixed(int decimals) const {
     }
     return QString::fromLatin1(out, n);
 }
+
+bool Decimal::fitsStored() const {
+    constexpr i128 kPerStoredUnit = pow10(kScale - kStoredDecimals);
+    if (raw_ % kPerStoredUnit != 0) return false;
+    i128 units = raw_ / kPerStoredUnit;  // the value in ten-thousandths
+    if (units < 0) units = -units;
+    if (units >= pow10(kStoredWholeDigits + kStoredDecimals)) return false;
+    if (units == 0) return true;
+    while (units % 10 == 0) units /= 10;
+    return units < pow10(kStoredDigits);
+}
+
+QString Decimal::storedRangeText() {
+    return QStringLiteral("数值超出范围：整数最多12位，小数最多4位，共不超过15位有效数字");
+}

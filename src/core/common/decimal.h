@@ -6,6 +6,7 @@
 // decimals times a quantity's decimals), division rounds half away from zero
 // at the tenth decimal. Texts written back are in the shortest form ("66",
 // "12.5", "0.3"), at most 15 significant digits.
+#include <QMetaType>
 #include <QString>
 #include <compare>
 
@@ -59,11 +60,23 @@ public:
     // Fixed number of decimals, rounded half away from zero: toFixed(2) of 1.005 is "1.01".
     QString toFixed(int decimals) const;
 
+    // What a number column keeps, the same on every engine: at most 12 digits
+    // before the point, 4 after it and 15 significant digits in all (what an
+    // SQLite number holds exactly). A value bound as a Decimal is refused by
+    // the db module when it does not fit, with storedRangeText().
+    static constexpr int kStoredWholeDigits = 12;
+    static constexpr int kStoredDecimals = 4;
+    static constexpr int kStoredDigits = 15;
+    bool fitsStored() const;
+    static QString storedRangeText();
+
     __int128 raw() const { return raw_; }
     static Decimal fromRaw(__int128 r) { Decimal d; d.raw_ = r; return d; }
 
 private:
     __int128 raw_ = 0;
 };
+
+Q_DECLARE_METATYPE(Decimal)
 
 inline QString dec(const QString& a) { return Decimal::fromText(a).toString(); }

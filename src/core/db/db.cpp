@@ -335,12 +335,50 @@ bool reconnect() {
     return true;
 }
 
+// The values as they are sent, under the entry rule (see db.h): false with
+// the reason when one is against it. *sent points at binds when nothing
+// needed converting, else at *converted.
+bool admit(const QVariantList& binds, QVariantList* converted, const QVariantList** sent, QString* why) {
+    *sent = &binds;
+    static const QMetaType decimalType = QMetaType::fromType<Decimal>();
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant& v = binds[i];
+        if (v.typeId() == QMetaType::QString) {
+            if (hasControlCharacter(*static_cast<const QString*>(v.constData()))) {
+                *why = controlCharacterText();
+                return false;
+            }
+        } else if (v.metaType() == decimalType) {
+            const Decimal d = v.value<Decimal>();
+            if (!d.fitsStored()) {
+                *why = Decimal::storedRangeText();
+                return false;
+            }
+            if (*sent != converted) {
+                *converted = binds;
+                *sent = converted;
+            }
+            (*converted)[i] = d.toString();
+        }
+    }
+    return true;
+}
+
 // Runs sql; outside a transaction a statement that failed because the
 // connection was lost is run once more on a new connection, and a kept
 // statement that the server no longer accepts (its table was changed by
 // another program) is prepared afresh.
-Result run(const QString& sql, const QVariantList& binds, bool rowsWanted, const RowSink* sink = nullptr) {
+Result run(const QString& sql, const QVariantList& values, bool rowsWanted, const RowSink* sink = nullptr) {
     Result r;
+    QVariantList converted;
+    const QVariantList* sent = nullptr;
+    if (!admit(values, &converted, &sent, &r.error_)) {
+        // Said the same way on every engine; the value itself is not logged.
+        qCInfo(lcDb).noquote() << "statement refused before it ran:" << r.error_;
+        r.detail_ = r.error_;
+        return r;
+    }
+    const QVariantList& binds = *sent;
     // The driver marks the connection closed when it finds the server gone.
     if (!conn().isOpen() && !(g_opened && g_txDepth == 0 && g_engine == Engine::PostgreSQL && reconnect())) {
         r.error_ = QStringLiteral("数据库未连接");
@@ -486,6 +524,16 @@ void chooseDriverPath(bool driver) {
     clearCache();
     g_driverPathChosen = driver;
 }
+
+bool hasControlCharacter(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f)) return true;
+    }
+    return false;
+}
+
+QString controlCharacterText() { return QStringLiteral("输入的文字中有控制字符（如换行、制表符），不能使用"); }
 
 int Result::column(const QString& name) const { return index_.value(name.toLower(), -1); }
 

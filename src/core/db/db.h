@@ -122,6 +122,16 @@ private:
     std::vector<size_t> ends_;
 };
 
+// One rule for every value bound into a statement, the same on every engine
+// (each would otherwise keep, cut or refuse it its own way): a text holds no
+// control character (C0, DEL, C1; a NUL would cut it short on PostgreSQL),
+// and a number bound as a Decimal (QVariant::fromValue) fits a number column
+// (Decimal::fitsStored) and is sent as its exact text. A statement with a
+// value against the rule is not run: it fails with controlCharacterText() or
+// Decimal::storedRangeText() as its reason, nothing changed.
+bool hasControlCharacter(QStringView text);
+QString controlCharacterText();
+
 // Runs a statement with its values bound to the "?" placeholders in order.
 // Outside a transaction, a statement that finds the connection lost (a
 // PostgreSQL server restarted) makes it again and runs once more; inside a

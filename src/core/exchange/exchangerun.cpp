@@ -111,8 +111,11 @@ private:
                                        .arg(QLatin1String(kLineColumns), placeholders(10)));
         prep(office_, insertHeader_, QStringLiteral("insert into pos_payflow(%1) values(%2)")
                                          .arg(QLatin1String(kHeaderColumns), placeholders(17)));
-        prep(office_, points_, QStringLiteral("update hyk_fen set dqjf=coalesce(dqjf,0)+?,je=coalesce(je,0)+?"
-                                              " where hykno=?"));
+        // Rounded by the statement like every balance: a head office whose
+        // money columns are not exact decimals still keeps four decimals.
+        prep(office_, points_,
+             QStringLiteral("update hyk_fen set dqjf=round(coalesce(dqjf,0)+CAST(? AS NUMERIC),4),"
+                            "je=round(coalesce(je,0)+CAST(? AS NUMERIC),4) where hykno=?"));
         return ok;
     }
 
@@ -152,8 +155,8 @@ private:
                                                               : QVariant(s.header.at(i)));
                 if (!Link::run(insertHeader_, h, error)) return false;
                 if (!s.hykno().isEmpty()) {
-                    Decimal points = Decimal::fromText(s.bcjf());
-                    Decimal amount = Decimal::fromText(s.zje());
+                    Decimal points = Decimal::fromText(s.bcjf()).rounded(Decimal::kStoredDecimals);
+                    Decimal amount = Decimal::fromText(s.zje()).rounded(Decimal::kStoredDecimals);
                     if (s.fs() == QStringLiteral("退货")) {
                         points = -points;
                         amount = -amount;

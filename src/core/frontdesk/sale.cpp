@@ -16,20 +16,23 @@ namespace {
 constexpr int kNumberAttempts = 120;
 
 // A number cell or field as it is written: rounded to the four decimals of
-// its column (half away from zero), in its shortest decimal text, an empty
-// text counting as 0. False when the text is not a number.
-bool numberText(const QString& text, QString* out) {
+// its column (half away from zero), an empty text counting as 0. False when
+// the text is not a number. Bound as a Decimal, so a value too large for the
+// column is refused the same way on every engine.
+bool numberText(const QString& text, Decimal* out) {
     const QString t = text.trimmed();
     if (t.isEmpty()) {
-        *out = QStringLiteral("0");
+        *out = Decimal();
         return true;
     }
     bool ok = false;
     const Decimal d = Decimal::parse(t, &ok);
     if (!ok) return false;
-    *out = d.rounded(4).toString();
+    *out = d.rounded(Decimal::kStoredDecimals);
     return true;
 }
+
+QVariant bound(const Decimal& d) { return QVariant::fromValue(d); }
 
 // Is the sheet number used by a payment row or a sale line already?
 bool numberTaken(const QString& sheetNo, bool* failed) {
@@ -57,7 +60,7 @@ struct Writer {
         return false;
     }
 
-    bool number(const QString& text, const QString& what, QString* out) {
+    bool number(const QString& text, const QString& what, Decimal* out) {
         if (numberText(text, out)) return true;
         return fail(QStringLiteral("%1不是有效的数字：%2").arg(what, text.trimmed()), QString());
     }
@@ -68,13 +71,13 @@ struct Writer {
         for (const Line& l : lines) {
             ++position;
             if (isEmpty(l)) continue;
-            QString spsl, spjj, spsj, hyj, yhj, jfz, sptj;
+            Decimal spsl, spjj, spsj, hyj, yhj, jfz, sptj;
             const QString label = QStringLiteral("第%1行").arg(position);
             if (!number(l.value(Quantity), label + QStringLiteral("数量"), &spsl)) return false;
             if (!number(l.value(CostPrice), label + QStringLiteral("进价"), &spjj)) return false;
             if (!number(l.value(RegularPrice), label + QStringLiteral("售价"), &spsj)) return false;
             if (!number(l.value(MemberSpecial), label + QStringLiteral("会员价"), &hyj)) return false;
-            if (isComponent(l)) yhj = QStringLiteral("0");
+            if (isComponent(l)) yhj = Decimal();
             else if (!number(l.value(UnitPrice), label + QStringLiteral("单价"), &yhj)) return false;
             if (!number(l.value(Points), label + QStringLiteral("积分"), &jfz)) return false;
             if (!number(l.value(Special), label + QStringLiteral("特价"), &sptj)) return false;
@@ -84,9 +87,12 @@ struct Writer {
             if (!seqOk) idno = position;
             const QString cdbz = !l.value(Kitchen).trimmed().isEmpty() ? QStringLiteral("√") : l.value(Sent).trimmed();
             QString why;
-            if (!db::exec(QStringLiteral("insert into pos_saleflow(sheetno,spno,spsl,spjj,spsj,hyj,yhj,jfz,sptj,idno,cdbz)"
-                                         " values(?,?,?,?,?,?,?,?,?,?,?)"),
-                          {sheetNo, l.value(DishNo).trimmed(), spsl, spjj, spsj, hyj, yhj, jfz, sptj, idno, cdbz}, &why))
+            if (!db::exec(
+                    QStringLiteral("insert into pos_saleflow(sheetno,spno,spsl,spjj,spsj,hyj,yhj,jfz,sptj,idno,cdbz)"
+                                   " values(?,?,?,?,?,?,?,?,?,?,?)"),
+                    {sheetNo, l.value(DishNo).trimmed(), bound(spsl), bound(spjj), bound(spsj), bound(hyj), bound(yhj),
+                     bound(jfz), bound(sptj), idno, cdbz},
+                    &why))
                 return fail(QStringLiteral("%1（%2）保存失败").arg(label, l.value(DishNo).trimmed()), why);
         }
         return true;
@@ -97,14 +103,17 @@ struct Writer {
         // A sale takes the amount off the card; a refund gives it back.
         const QString sign = sheet.state.trimmed() == kSale ? QStringLiteral("+") : QStringLiteral("-");
         const QString back = sign == QLatin1String("+") ? QStringLiteral("-") : QStringLiteral("+");
-        const QString sql = QStringLiteral("update czk_info set xfje=COALESCE(xfje,0)%1CAST(? AS NUMERIC),"
-                                           "ye=COALESCE(ye,0)%2CAST(? AS NUMERIC) where czkno=?")
+        // Rounded by the statement: the sum of two four-decimal numbers is
+        // one, and SQLite's binary arithmetic would leave 9.200000000000001.
+        const QString sql = QStringLiteral(
+                                "update czk_info set xfje=round(COALESCE(xfje,0)%1CAST(? AS NUMERIC),4),"
+                                "ye=round(COALESCE(ye,0)%2CAST(? AS NUMERIC),4) where czkno=?")
                                 .arg(sign, back);
         for (const CardCharge& c : payment.cards) {
             const QString card = c.card.trimmed();
-            QString amount;
+            Decimal amount;
             if (!number(c.amount, QStringLiteral("储值卡%1的消费金额").arg(card), &amount)) return false;
-            const db::Result r = db::query(sql, {amount, amount, card});
+            const db::Result r = db::query(sql, {bound(amount), bound(amount), card});
             if (!r.ok()) return fail(QStringLiteral("储值卡%1扣款失败").arg(card), r.error());
             // A card that is not (or no longer) on file cannot carry the charge.
             if (r.numRowsAffected() == 0) return fail(QStringLiteral("储值卡%1不存在").arg(card), QString());
@@ -116,14 +125,14 @@ struct Writer {
             cardBalances << ye.value(0, 0).trimmed();
             *moneycard += QLatin1Char('#') + card;
             // The amount as typed, unless it had to be rounded to be stored.
-            const bool asTyped = Decimal::fromText(c.amount.trimmed()) == Decimal::fromText(amount);
-            *cardje += QLatin1Char('#') + (asTyped ? c.amount.trimmed() : amount);
+            const bool asTyped = Decimal::fromText(c.amount.trimmed()) == amount;
+            *cardje += QLatin1Char('#') + (asTyped ? c.amount.trimmed() : amount.toString());
         }
         return true;
     }
 
     bool writePayment(const QString& moneycard, const QString& cardje) {
-        QString zje, czkhjje, yh, ys, ml, bcjf, lkje, zq, dq, xj, qk;
+        Decimal zje, czkhjje, yh, ys, ml, bcjf, lkje, zq, dq, xj, qk;
         if (!number(sheet.total, QStringLiteral("总金额"), &zje)) return false;
         if (!number(payment.cardTotal, QStringLiteral("储值卡合计"), &czkhjje)) return false;
         if (!number(payment.discount, QStringLiteral("折扣金额"), &yh)) return false;
@@ -136,7 +145,8 @@ struct Writer {
         if (!number(payment.cashRetained, QStringLiteral("现金"), &xj)) return false;
         if (!number(payment.owed, QStringLiteral("欠款"), &qk)) return false;
         QString columns = QStringLiteral("sheetno,zje,czkhjje,yh,ys,ml,bcjf,lkje,zq,dq,xj,qk,");
-        QVariantList binds{sheetNo, zje, czkhjje, yh, ys, ml, bcjf, lkje, zq, dq, xj, qk};
+        QVariantList binds{sheetNo};
+        for (const Decimal& d : {zje, czkhjje, yh, ys, ml, bcjf, lkje, zq, dq, xj, qk}) binds << bound(d);
         if (payment.cardsUsed()) {
             columns += QStringLiteral("moneycard,cardje,");
             binds << moneycard << cardje;
@@ -155,15 +165,17 @@ struct Writer {
     bool creditMember() {
         const QString card = sheet.memberCard.trimmed();
         if (card.isEmpty()) return true;
-        QString total;
+        Decimal total, earned;
         if (!number(sheet.total, QStringLiteral("总金额"), &total)) return false;
-        // A refund takes the points and the spending back.
+        if (!number(points, QStringLiteral("本次积分"), &earned)) return false;
+        // A refund takes the points and the spending back; rounded by the
+        // statement like the card's balance.
         const QString sign = sheet.isRefund() ? QStringLiteral("-") : QStringLiteral("+");
         QString why;
-        if (!db::exec(QStringLiteral("update hyk_fen set dqjf=COALESCE(dqjf,0)%1CAST(? AS NUMERIC),"
-                                     "je=COALESCE(je,0)%1CAST(? AS NUMERIC) where hykno=?")
+        if (!db::exec(QStringLiteral("update hyk_fen set dqjf=round(COALESCE(dqjf,0)%1CAST(? AS NUMERIC),4),"
+                                     "je=round(COALESCE(je,0)%1CAST(? AS NUMERIC),4) where hykno=?")
                           .arg(sign),
-                      {points, total, card}, &why))
+                      {bound(earned), bound(total), card}, &why))
             return fail(QStringLiteral("会员积分更新失败"), why);
         const db::Result r = db::query(lookups::memberPoints(), {card});
         if (!r.ok()) return fail(QStringLiteral("会员积分读取失败"), r.error());

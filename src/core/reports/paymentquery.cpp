@@ -5,7 +5,9 @@
 namespace paymentquery {
 
 namespace {
-QString signedAmount(const char* column) {
+// The amount negated on a refund row, its "退货" bound into s.
+QString signedAmount(Statement& s, const char* column) {
+    s.binds << QStringLiteral("退货");
     return QStringLiteral("case when a.fs=? then -coalesce(a.%1,0) else coalesce(a.%1,0) end as %1")
         .arg(QLatin1String(column));
 }
@@ -30,15 +32,17 @@ QStringList sumFields() {
 Statement statement(const Filter& f) {
     Statement s;
     const QString refund = QStringLiteral("退货");
-    s.sql = QStringLiteral("select a.sheetno, ") + signedAmount("zje") + QStringLiteral(", ") + signedAmount("yh") +
-            QStringLiteral(", -coalesce(a.ml,0) as ml, ") + signedAmount("ys") + QStringLiteral(", a.qk, ") +
-            signedAmount("xj") +
-            QStringLiteral(", a.zq, a.dq, a.lkje, a.czkhjje, a.zh, a.ywyno, a.operid,"
-                           " w.usermc as ywymc,"
-                           " a.bcjf, a.hykno, a.operdate, a.moneycard, a.cardje, a.fs"
-                           " from pos_payflow a left join ywy_info w on w.userid=a.ywyno"  // one waiter a number
-                           " where a.operdate>=? and a.operdate<=?");
-    s.binds << refund << refund << refund << refund << querystatement::day(f.from) << querystatement::day(f.to);
+    s.sql = QStringLiteral("select a.sheetno, ") + signedAmount(s, "zje") + QStringLiteral(", ") +
+            signedAmount(s, "yh") + QStringLiteral(", -coalesce(a.ml,0) as ml, ");
+    for (const char* column : {"ys", "qk", "xj", "zq", "dq", "lkje", "czkhjje"})
+        s.sql += signedAmount(s, column) + QStringLiteral(", ");
+    s.sql += QStringLiteral(
+        "a.zh, a.ywyno, a.operid,"
+        " w.usermc as ywymc,"
+        " a.bcjf, a.hykno, a.operdate, a.moneycard, a.cardje, a.fs"
+        " from pos_payflow a left join ywy_info w on w.userid=a.ywyno"  // one waiter a number
+        " where a.operdate>=? and a.operdate<=?");
+    s.binds << querystatement::day(f.from) << querystatement::day(f.to);
     const QString waiter = querytext::listCode(f.waiter);
     if (!waiter.isEmpty()) {
         s.sql += QStringLiteral(" and a.ywyno=?");

@@ -1,8 +1,9 @@
 #pragma once
 // 前台付款查询: the statement that lists receipt headers with their payment,
 // one row per receipt, for a date range and the window's filters. Amounts of
-// a refund come back negated so that a column's total is the net of sales
-// and refunds; the waived amount is negated on every row.
+// a refund (due, discount, received, owed, cash, vouchers, credit card,
+// stored-value cards) come back negated so that every column's total is the
+// net of sales and refunds; the waived amount is negated on every row.
 #include "reports/queryrows.h"
 
 #include <QDate>

@@ -50,7 +50,7 @@ Save save(const Entry& e, QString* sheetno, QString* error, const Clock& clock) 
         }
         if (!db::exec(QStringLiteral("insert into tjd_pos(sheetno,spno,spsj,sptj,ksdate,jsdate,kstime,jstime)"
                                      " values(?,?,CAST(? AS NUMERIC),CAST(? AS NUMERIC),?,?,?,?)"),
-                      {number, spno, normal.toString(), special.toString(), db::dateText(e.ksdate),
+                      {number, spno, QVariant::fromValue(normal), QVariant::fromValue(special), db::dateText(e.ksdate),
                        db::dateText(e.jsdate), e.kstime, e.jstime},
                       error)) {
             // Another till took the number meanwhile: the next second's.

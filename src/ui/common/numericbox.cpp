@@ -11,20 +11,24 @@ namespace numericentry {
 
 namespace {
 // What a box may hold whatever way the text came in: digits and, where
-// allowed, one ".". QLineEdit asks it for every edit except setText().
+// allowed, one "." with what a number column keeps (fits()). QLineEdit asks
+// it for every edit except setText(); an edit that shortens a text put in by
+// setText() beyond the rule is let through.
 class CharactersOnly : public QValidator {
 public:
-    CharactersOnly(QObject* parent, bool point) : QValidator(parent), point_(point) {}
+    CharactersOnly(QLineEdit* box, bool point) : QValidator(box), box_(box), point_(point) {}
     State validate(QString& text, int&) const override {
         int points = 0;
         for (const QChar c : text) {
             if (c == QLatin1Char('.') && point_ && ++points == 1) continue;
             if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
         }
+        if (point_ && !fits(text) && text.size() >= box_->text().size()) return Invalid;
         return Acceptable;
     }
 
 private:
+    QLineEdit* box_;
     bool point_;
 };
 
@@ -45,8 +49,8 @@ public:
             if (t.isEmpty()) return false;
             const QChar c = t.at(0);
             if (c.isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                if (t.size() != 1 || !accepts(box->text(), c, box->cursorPosition(), box->selectionStart(),
-                                              int(box->selectedText().size())))
+                if (t.size() != 1 || !acceptsAmount(box->text(), c, box->cursorPosition(), box->selectionStart(),
+                                                    int(box->selectedText().size())))
                     return true;  // discarded
             }
         }
