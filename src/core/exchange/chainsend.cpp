@@ -257,7 +257,7 @@ SendOutcome sendQueued(const db::Config& storeConfig, const HeadOffice& headOffi
         fail(error);
         return out;
     }
-    QString after;
+    QString after = QStringLiteral("");  // before every sheet number (never null)
     QList<QueuedSale> batch;
     QStringList done;
     for (int n = 1;; ++n) {
