@@ -9,12 +9,19 @@
 #include "common/decimal.h"
 #include "db/db.h"
 #include "exchange/chainsend.h"
+#include "exchange/chainsender.h"
+#include "exchange/exchangewindow.h"
+#include "exchange/headofficefields.h"
 #include "exchange/outbox.h"
 #include "support/chainsale.h"
 #include "support/headofficeserver.h"
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -149,6 +156,13 @@ class tst_chainsend : public QObject {
             }
         });
         return sheets;
+    }
+
+    // The till's own settings: shop B is this machine's database and the
+    // head office is set.
+    void thisTillIsShopB() {
+        machine::setValue(QStringLiteral("database/file"), shopB_.sqliteFile);
+        exchange::saveHeadOffice(office_);
     }
 
     int queued(const db::Config& shop) {
@@ -327,6 +341,64 @@ private slots:
             QCOMPARE(db::scalar(QStringLiteral("select zh from pos_payflow where sheetno=?"), {a.first()}),
                      QStringLiteral("8"));
         });
+    }
+
+    void optionSwitchedInSettings() {
+        outbox::setEnabled(false);
+        thisTillIsShopB();
+        QWidget parent;
+        auto* form = new QFormLayout(&parent);
+        HeadOfficeFields f(form, &parent);
+        f.load();
+        QVERIFY(!f.chk_zbsc->isChecked());
+        QVERIFY(f.edt_zbjg->text().isEmpty());
+        on(shopB_, [&] {
+            f.chk_zbsc->setChecked(true);
+            f.edt_zbjg->setText(QStringLiteral("15"));
+            f.save();
+            QVERIFY(outbox::enabled());
+            QCOMPARE(outbox::intervalMinutes(), 15);
+            // The queue is there at once, empty.
+            QCOMPARE(outbox::pending(), 0);
+        });
+        f.chk_zbsc->setChecked(false);
+        f.save();
+        QVERIFY(!outbox::enabled());
+    }
+
+    void backgroundSenderAndStatusLine() {
+        thisTillIsShopB();
+        recordSales(shopB_, QStringLiteral("02"), 3, at(QStringLiteral("2026-12-13 11:00:00")));
+        on(shopB_, [&] {
+            exchange::ChainSender sender;
+            QCOMPARE(sender.statusText(), QStringLiteral("    未上传销售：3张"));
+            QSignalSpy ended(&sender, &exchange::ChainSender::sendEnded);
+            sender.sendNow();
+            QVERIFY(sender.busy());
+            QVERIFY(ended.wait(60000));
+            QVERIFY2(sender.lastOutcome().ok, qPrintable(sender.lastOutcome().error));
+            QCOMPARE(sender.statusText(), QStringLiteral("    未上传销售：0张"));
+        });
+        QCOMPARE(saleRows(officeConfig(office_), QStringLiteral("02")), saleRows(shopB_));
+    }
+
+    void exchangeKeySendsQueueAndTellsCollision() {
+        thisTillIsShopB();
+        const QStringList a = recordSales(shopA_, QStringLiteral("01"), 1, at(QStringLiteral("2026-12-13 11:00:00")));
+        recordSales(shopB_, QStringLiteral("01"), 2, at(QStringLiteral("2026-12-13 11:00:00")));
+        on(shopB_, [] { QVERIFY(db::exec(QStringLiteral("update pos_payflow set zh='9'"))); });
+        QVERIFY(exchange::sendQueued(shopA_, office_).ok);
+        on(shopB_, [&] {
+            auto* w = new Tform_xz;
+            w->exec();
+            QCOMPARE(w->chainOutcome().collidingSheets, a);
+            QCOMPARE(w->chainOutcome().sent, 1);
+            QVERIFY2(w->outcome().result == exchange::Result::Done, qPrintable(w->outcome().detail));
+            delete w;
+            QCOMPARE(outbox::pending(), 1);
+        });
+        QVERIFY2(env_->messages.texts().join(QLatin1Char('\n')).contains(QStringLiteral("收款机号01与其他门店重复")),
+                 qPrintable(env_->messages.texts().join(QLatin1Char('\n'))));
     }
 };
 
