@@ -13,6 +13,8 @@
 #include "exchange/exchangewindow.h"
 #include "exchange/headofficefields.h"
 #include "exchange/outbox.h"
+#include "reports/reconciliation.h"
+#include "reports/waitersales.h"
 #include "support/chainsale.h"
 #include "support/headofficeserver.h"
 #include "support/testenv.h"
@@ -341,6 +343,31 @@ private slots:
             QCOMPARE(db::scalar(QStringLiteral("select zh from pos_payflow where sheetno=?"), {a.first()}),
                      QStringLiteral("8"));
         });
+    }
+
+    // A head-office report for one till number equals the same report over
+    // that till's shop database.
+    void headOfficeReportPerTill() {
+        recordSales(shopA_, QStringLiteral("01"), 7, at(QStringLiteral("2026-12-13 11:00:00")));
+        recordSales(shopB_, QStringLiteral("02"), 5, at(QStringLiteral("2026-12-13 11:30:00")));
+        for (const db::Config& shop : {shopA_, shopB_}) QVERIFY(exchange::sendQueued(shop, office_).ok);
+        const reports::Period day{at(QStringLiteral("2026-12-13 00:00:00")), at(QStringLiteral("2026-12-13 23:59:59"))};
+        auto rows = [](const db::Result& r) {
+            QStringList out;
+            for (int i = 0; i < r.size(); ++i) out << r.row(i).join(QLatin1Char('|'));
+            return out;
+        };
+        QStringList all;
+        on(officeConfig(office_), [&] { all = rows(reconciliation::run(day)); });
+        for (const auto& [shop, till] : {std::pair{shopA_, QStringLiteral("01")}, std::pair{shopB_, QStringLiteral("02")}}) {
+            QStringList inShop, atOffice;
+            on(shop, [&] { inShop = rows(reconciliation::run(day)); });
+            reports::Period one = day;
+            one.till = till;
+            on(officeConfig(office_), [&] { atOffice = rows(reconciliation::run(one)); });
+            QCOMPARE(atOffice, inShop);
+            QVERIFY(atOffice != all);
+        }
     }
 
     void optionSwitchedInSettings() {
