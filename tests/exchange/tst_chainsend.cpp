@@ -13,14 +13,18 @@
 #include "exchange/exchangewindow.h"
 #include "exchange/headofficefields.h"
 #include "exchange/outbox.h"
+#include "reports/cashierreconciliationwindow.h"
 #include "reports/reconciliation.h"
 #include "reports/waitersales.h"
 #include "support/chainsale.h"
+#include "common/resultgrid.h"
 #include "support/headofficeserver.h"
 #include "support/testenv.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -368,6 +372,35 @@ private slots:
             QCOMPARE(atOffice, inShop);
             QVERIFY(atOffice != all);
         }
+
+        // 收银对账 on the head office's machine, with its till-number box.
+        auto shown = [](bool withTill) {
+            Tform_qtdz w;
+            auto* box = w.findChild<QLineEdit*>(QStringLiteral("edt_syjh"));
+            if (!withTill) {
+                if (box) return QStringList{QStringLiteral("unexpected till box")};
+            } else {
+                if (!box) return QStringList{QStringLiteral("no till box")};
+                box->setText(QStringLiteral("01"));
+            }
+            for (const char* d : {"dtp1", "dtp2"})
+                w.findChild<QDateEdit*>(QString::fromLatin1(d))->setDate(QDate(2026, 12, 13));
+            w.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            auto* grid = w.findChild<ResultGrid*>(QStringLiteral("DBGrid1"));
+            QStringList out;
+            for (int r = 0; r < grid->rows(); ++r) {
+                QStringList cells;
+                for (const GridColumn& c : grid->gridColumns()) cells << grid->value(r, c.field);
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        QStringList inShop, atOffice;
+        on(shopA_, [&] { inShop = shown(false); });
+        machine::setValue(QStringLiteral("headoffice/tillfilter"), QStringLiteral("true"));
+        on(officeConfig(office_), [&] { atOffice = shown(true); });
+        QVERIFY(!inShop.isEmpty());
+        QCOMPARE(atOffice, inShop);
     }
 
     void optionSwitchedInSettings() {
