@@ -253,4 +253,12 @@ bool upgradeDishRemarks() {
                           {"create table cpbz(lbno TXT,lbmc TXT,lbbz TXT)"});
 }
 
+bool upgradeHeadOfficeOutbox() {
+    // One row per recorded sheet not yet on the head office, written in the
+    // transaction that records the sale and removed after the head office
+    // committed it.
+    return probeAndRepair("select sheetno from zb_outbox where 1=0",
+                          {"CREATE TABLE zb_outbox (sheetno TXT NOT NULL PRIMARY KEY)"});
+}
+
 }  // namespace schema

@@ -31,5 +31,8 @@ bool upgradeKitchenTicketType();  // pos_set.cdlx = '统一厨打'
 bool upgradeCheckoutKitchen();    // pos_set.jzcd
 bool upgradeKitchenMark();        // pos_saleflow.cdbz
 bool upgradeDishRemarks();        // table cpbz
+// The queue of sales waiting for the head office (table zb_outbox), made only
+// on a till that sends its sales to a head office.
+bool upgradeHeadOfficeOutbox();
 
 }  // namespace schema

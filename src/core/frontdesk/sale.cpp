@@ -5,6 +5,7 @@
 #include "common/decimal.h"
 #include "common/nodelabel.h"
 #include "db/db.h"
+#include "exchange/outbox.h"
 #include "frontdesk/pricing.h"
 #include "frontdesk/printing.h"
 
@@ -185,7 +186,14 @@ struct Writer {
 
     bool writeAll() {
         QString moneycard, cardje;
-        return writeLines() && chargeCards(&moneycard, &cardje) && writePayment(moneycard, cardje) && creditMember();
+        return writeLines() && chargeCards(&moneycard, &cardje) && writePayment(moneycard, cardje) && creditMember() &&
+               queueForHeadOffice();
+    }
+
+    // A till of a chain queues the sheet for its head office with the sale.
+    bool queueForHeadOffice() {
+        QString why;
+        return outbox::enqueue(sheetNo, &why) || fail(QStringLiteral("总部上传队列写入失败"), why);
     }
 };
 
@@ -217,6 +225,11 @@ Recorded RecordSale(const orderline::Lines& lines, const Sheet& sheet, const Pay
     }
     if (!db::isOpen()) {
         out.error = QStringLiteral("数据库未连接，销售未保存。");
+        return out;
+    }
+
+    if (QString why; !outbox::ready(&why)) {
+        out.error = QStringLiteral("销售未保存：") + why;
         return out;
     }
 

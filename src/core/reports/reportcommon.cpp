@@ -19,13 +19,18 @@ QString periodCondition(const QString& c, const Period& period, QVariantList* bi
     // between the ends' first six: the day range reads the index, the time
     // range keeps the same sheets as a comparison of the twelve alone.
     *binds << f.left(6) << t.left(6) << f << t;
-    return QStringLiteral("SUBSTR(%1,3,6) BETWEEN ? AND ? AND SUBSTR(%1,3,12) BETWEEN ? AND ?").arg(c);
+    QString sql = QStringLiteral("SUBSTR(%1,3,6) BETWEEN ? AND ? AND SUBSTR(%1,3,12) BETWEEN ? AND ?").arg(c);
+    if (!period.till.isEmpty()) {
+        *binds << period.till + f << period.till + t;
+        sql += QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(c);
+    }
+    return sql;
 }
 
 QList<Period> halves(const Period& p) {
     if (!sqlite() || p.from.daysTo(p.to) <= 31) return {p};
     const QDateTime mid = p.from.addSecs(p.from.secsTo(p.to) / 2);
-    return {Period{p.from, mid}, Period{mid.addSecs(1), p.to}};
+    return {Period{p.from, mid, p.till}, Period{mid.addSecs(1), p.to, p.till}};
 }
 
 bool timePreset(const QString& name, QTime* from, QTime* to) {

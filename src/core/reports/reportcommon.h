@@ -17,14 +17,19 @@ namespace reports {
 struct Period {
     QDateTime from;
     QDateTime to;
+    // A head office's reports over a chain: only the sheets of this till
+    // number (the first two characters of the sheet number); empty: all.
+    QString till{};
     // "yymmddhhnnss" of each end, compared as text with the sheet numbers.
     QString fromKey() const;
     QString toKey() const;
 };
 
 // The condition that keeps the sheets of the period, for a sheet number column
-// (e.g. "b.sheetno"), with its two values appended to binds. The day part is
-// answered by the index on the sheet day; the time part narrows within it.
+// (e.g. "b.sheetno"), with its values appended to binds. The day part is
+// answered by the index on the sheet day; the time part narrows within it; a
+// till number keeps the sheet numbers between till+from and till+to (the
+// sheet number's own index).
 QString periodCondition(const QString& sheetColumn, const Period& period, QVariantList* binds);
 
 // A long period (over a month) as two halves that together hold the same

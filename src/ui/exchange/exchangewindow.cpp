@@ -3,6 +3,7 @@
 #include "exchange/exchangewindow.h"
 
 #include "common/messages.h"
+#include "exchange/outbox.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -103,13 +104,25 @@ void Tform_xz::startRun() {
     connect(run_, &exchange::ExchangeRun::statusChanged, this, [this](const QString& t) { jc->setText(t); });
     exchange::ExchangeRun* run = run_;
     exchange::Outcome* outcome = &outcome_;
-    thread_ = QThread::create([run, outcome] { *outcome = run->run(); });
+    // A till of a chain sends its own queued sales before the exchange.
+    const bool chain = outbox::enabled();
+    const db::Config store = db::configFromSettings();
+    const exchange::HeadOffice office = headOffice_;
+    exchange::SendOutcome* chainOutcome = &chainOutcome_;
+    thread_ = QThread::create([run, outcome, chain, store, office, chainOutcome] {
+        if (chain) *chainOutcome = exchange::sendQueued(store, office);
+        *outcome = run->run();
+    });
     connect(thread_, &QThread::finished, this, &Tform_xz::runEnded);
     thread_->start();
 }
 
 void Tform_xz::runEnded() {
     ended_ = true;
+    // A till number another shop uses is told (a head office that cannot be
+    // reached is told by the exchange itself).
+    if (!chainOutcome_.collidingTills.isEmpty() || (chainOutcome_.reached && !chainOutcome_.ok))
+        msg::warn(chainOutcome_.message(), this);
     if (outcome_.result == exchange::Result::Done) {
         if (rebuildStrip_) rebuildStrip_(outcome_.categories);
         jc->setText(exchange::finishedText());

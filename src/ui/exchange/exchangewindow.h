@@ -4,6 +4,7 @@
 // head office in a worker thread, shows its progress on the bar g1 and its
 // status in large red text in jc, and closes itself 10 ms after the run ends
 // (a failure shows its message first). Enter closes it once the run is over.
+#include "exchange/chainsend.h"
 #include "exchange/exchangerun.h"
 
 #include <QDialog>
@@ -37,6 +38,8 @@ public:
     bool running() const;
     // How the run ended (valid once it has).
     const exchange::Outcome& outcome() const { return outcome_; }
+    // A till of a chain sends its own queued sales first: how that ended.
+    const exchange::SendOutcome& chainOutcome() const { return chainOutcome_; }
 
     void reject() override;
     void done(int r) override;
@@ -61,6 +64,7 @@ private:
     exchange::ExchangeRun* run_ = nullptr;
     QThread* thread_ = nullptr;
     exchange::Outcome outcome_;
+    exchange::SendOutcome chainOutcome_;
     bool started_ = false;
     bool ended_ = false;
 };

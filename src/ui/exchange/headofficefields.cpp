@@ -1,6 +1,9 @@
 #include "exchange/headofficefields.h"
 
 #include "exchange/headoffice.h"
+#include "exchange/outbox.h"
+
+#include <QCheckBox>
 
 #include <QFormLayout>
 #include <QIntValidator>
@@ -24,6 +27,13 @@ HeadOfficeFields::HeadOfficeFields(QFormLayout* form, QWidget* parent) : QObject
     form->addRow(QStringLiteral("总部端口"), edt_zbdk);
     form->addRow(QStringLiteral("总部数据库"), edt_zbsjk);
     form->addRow(QStringLiteral("总部用户"), edt_zbyh);
+    chk_zbsc = new QCheckBox(QStringLiteral("向总部上传本店销售"), parent);
+    chk_zbsc->setObjectName(QStringLiteral("chk_zbsc"));
+    edt_zbjg = box("edt_zbjg");
+    edt_zbjg->setValidator(new QIntValidator(0, 1440, edt_zbjg));
+    edt_zbjg->setPlaceholderText(QStringLiteral("0：只在交换信息时上传"));
+    form->addRow(QString(), chk_zbsc);
+    form->addRow(QStringLiteral("自动上传间隔（分钟）"), edt_zbjg);
 }
 
 void HeadOfficeFields::load() {
@@ -32,10 +42,14 @@ void HeadOfficeFields::load() {
     edt_zbdk->setText(QString::number(h.port));
     edt_zbsjk->setText(h.name);
     edt_zbyh->setText(h.user);
+    chk_zbsc->setChecked(outbox::enabled());
+    const int minutes = outbox::intervalMinutes();
+    edt_zbjg->setText(minutes > 0 ? QString::number(minutes) : QString());
 }
 
 void HeadOfficeFields::clear() {
-    for (QLineEdit* e : {edt_zbfwq, edt_zbdk, edt_zbsjk, edt_zbyh}) e->clear();
+    for (QLineEdit* e : {edt_zbfwq, edt_zbdk, edt_zbsjk, edt_zbyh, edt_zbjg}) e->clear();
+    chk_zbsc->setChecked(false);
 }
 
 void HeadOfficeFields::save() {
@@ -47,4 +61,11 @@ void HeadOfficeFields::save() {
     h.name = edt_zbsjk->text();
     h.user = edt_zbyh->text();
     exchange::saveHeadOffice(h);
+    // The option changes a setting only when it differs, so a till that
+    // never used it keeps its settings file as it was.
+    if (chk_zbsc->isChecked() != outbox::enabled()) outbox::setEnabled(chk_zbsc->isChecked());
+    const int minutes = edt_zbjg->text().trimmed().toInt();
+    if (minutes != outbox::intervalMinutes()) outbox::setIntervalMinutes(minutes);
+    // The queue is made as soon as the option is on.
+    if (outbox::enabled()) outbox::ready();
 }

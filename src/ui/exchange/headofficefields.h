@@ -2,9 +2,11 @@
 // The head-office rows of 前台设置's administrator group: where this till's
 // head office is (server or socket folder, port, database, user), kept in this
 // machine's settings file. No password box: the password belongs in the
-// PostgreSQL password file (~/.pgpass).
+// PostgreSQL password file (~/.pgpass). The chain option below them: send
+// this till's own sales (off by default).
 #include <QObject>
 
+class QCheckBox;
 class QFormLayout;
 class QLineEdit;
 class QWidget;
@@ -23,4 +25,8 @@ public:
     QLineEdit* edt_zbdk = nullptr;   // port
     QLineEdit* edt_zbsjk = nullptr;  // database name
     QLineEdit* edt_zbyh = nullptr;   // user
+    // A till of a chain: its own sales go to the head office, with the
+    // exchange key and, when a number of minutes is set, in the background.
+    QCheckBox* chk_zbsc = nullptr;
+    QLineEdit* edt_zbjg = nullptr;   // minutes between background sends; empty or 0: none
 };

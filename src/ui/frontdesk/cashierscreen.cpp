@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/panelcache.h"
 #include "db/db.h"
+#include "exchange/chainsender.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -94,6 +95,7 @@ Tform_pos::Tform_pos(QWidget* parent) : QDialog(parent) {
     loadCategories();
     FillDishPad();
 
+    exchange::ChainSender::attach(this);
     tickClock();
     Timer1->start();
     edt_cpno->setFocus();
@@ -614,7 +616,13 @@ void Tform_pos::tickClock() {
                    QStringLiteral("--") + fieldText(QStringLiteral("opername")).trimmed() +
                    QStringLiteral("           ") +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy年MM月dd日 HH时mm分ss秒")) +
-                   QStringLiteral("   帮助键”H“"));
+                   QStringLiteral("   帮助键”H“") + chainStatus());
+}
+
+// A till of a chain shows how many of its sales the head office still lacks.
+QString Tform_pos::chainStatus() {
+    exchange::ChainSender* c = exchange::ChainSender::of(this);
+    return c ? c->statusText() : QString();
 }
 
 void Tform_pos::placeAmountPanel() {

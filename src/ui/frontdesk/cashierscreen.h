@@ -140,6 +140,7 @@ public:
     void reprint();            // 补打N空格: password, then the receipt history
     void showHelpWindow();     // H, 帮助: Tform_help
     void exchangeData();       // F (after the question): Tform_xz
+    QString chainStatus();     // unsent sales of a chain till, for the title line
 
     // The close box and Esc of the dialog follow 退出Esc; hiding for the
     // login of relogin() keeps the dialog running.

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/resultgrid.h"
 #include "reports/reconciliation.h"
+#include "reports/reportperiod.h"
 #include "reports/reportprint.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
@@ -61,6 +63,7 @@ Tform_qtdz::Tform_qtdz(QWidget* parent) : QWidget(parent) {
     g->addWidget(dtp22, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("时间："), box), 1, 3);
     g->addWidget(ComboBox1, 1, 4);
+    addTillBox(box, g, 2, 3);
 
     DBGrid1 = named(new ResultGrid(this), "DBGrid1");
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -94,7 +97,8 @@ Tform_qtdz::Tform_qtdz(QWidget* parent) : QWidget(parent) {
 }
 
 reports::Period Tform_qtdz::period() const {
-    return {QDateTime(dtp1->date(), dtp12->time()), QDateTime(dtp2->date(), dtp22->time())};
+    return {QDateTime(dtp1->date(), dtp12->time()), QDateTime(dtp2->date(), dtp22->time()),
+            tillOf(findChild<QLineEdit*>(QStringLiteral("edt_syjh")))};
 }
 
 void Tform_qtdz::applyPreset(const QString& name) {

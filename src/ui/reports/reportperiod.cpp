@@ -1,10 +1,13 @@
 // The receipt-time boxes of the sales statistics (see reportperiod.h).
 #include "reports/reportperiod.h"
 
+#include "app/machinesettings.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimeEdit>
 
 void PeriodControls::build(QWidget* parent, QGridLayout* g, int row, const QTime& fromTime, const QTime& toTime) {
@@ -40,8 +43,26 @@ void PeriodControls::build(QWidget* parent, QGridLayout* g, int row, const QTime
     g->addWidget(dtp22, row, c++);
     g->addWidget(new QLabel(QStringLiteral("时间："), parent), row, c++);
     g->addWidget(ComboBox1, row, c++);
+    edt_syjh = addTillBox(parent, g, row, c);
 }
 
 reports::Period PeriodControls::period() const {
-    return {QDateTime(dtp1->date(), dtp12->time()), QDateTime(dtp2->date(), dtp22->time())};
+    return {QDateTime(dtp1->date(), dtp12->time()), QDateTime(dtp2->date(), dtp22->time()), tillOf(edt_syjh)};
+}
+
+QLineEdit* addTillBox(QWidget* parent, QGridLayout* g, int row, int column) {
+    if (machine::value(QStringLiteral("headoffice/tillfilter")).toString().trimmed() != QLatin1String("true"))
+        return nullptr;
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("edt_syjh"));
+    e->setMaxLength(2);
+    e->setPlaceholderText(QStringLiteral("全部"));
+    g->addWidget(new QLabel(QStringLiteral("收款机号："), parent), row, column);
+    g->addWidget(e, row, column + 1);
+    return e;
+}
+
+QString tillOf(const QLineEdit* box) {
+    const QString till = box ? box->text().trimmed() : QString();
+    return till.size() == 2 ? till : QString();
 }
