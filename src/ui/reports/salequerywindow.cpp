@@ -114,10 +114,12 @@ bool Tform_sale_cx::search() {
         sg->showFirstRows(&rows_);
         emit firstRowsShown();
     };
-    // Between blocks of rows the list grows on screen and the window answers
-    // its input; the footer is filled once every row is there.
+    // Between blocks of rows the window answers its input, and the list on
+    // screen grows each time the rows read have doubled (each growth costs
+    // the view time in proportion to the rows); the footer is filled once
+    // every row is there.
     const auto between = [this] {
-        sg->showMoreRows(&rows_);
+        if (rows_.size() >= 2 * sg->rows()) sg->showMoreRows(&rows_);
         QCoreApplication::processEvents();
         return !stop_;
     };
