@@ -166,12 +166,15 @@ bool Tform_sale_cx::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Shortcut:
-    case QEvent::ShortcutOverride: {
+    case QEvent::ShortcutOverride:
+    case QEvent::Close: {
         // Other windows wait while the list is read; here a double click
         // would open a receipt, which waits too.
+        // Another window is not closed meanwhile either (closing one may end
+        // the session).
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w) return false;
-        if (w->window() != this) return true;
+        if (w->window() != this) return event->type() != QEvent::Close || w->isWindow();
         return event->type() == QEvent::MouseButtonDblClick;
     }
     default: return false;
