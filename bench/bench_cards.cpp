@@ -89,24 +89,21 @@ Figure pointsQuery(const char* engine, Bare& bare) {
     return f;
 }
 
+// The combined query with an empty search text (every card), beside the
+// plainest select of the same rows: no text condition at all.
 Figure combinedQuery(const char* engine, Bare& bare) {
     Figure f;
     f.what = "会员卡综合查询 over all cards";
     f.engine = engine;
-    f.goal = "p99 < 200 ms";
-    std::string where;
-    for (const char* c : {"a.hykno", "a.xm", "a.xb", "a.jtzz", "a.sfz", "a.dh", "a.gzdw", "a.bz"})
-        where += std::string(where.empty() ? "" : " or ") + "lower(" + c + ") like ? escape '\\'";
+    f.goal = "within 1.3x bare";
     const int all = bare.prepare(std::string(kList) +
                                  " from hyk_info a left join hyk_fen b on a.hykno=b.hykno"
-                                 " left join czk_info c on c.czkno=a.hykno where (" +
-                                 where + ") order by a.hykno");
-    const std::vector<std::string> binds(8, "%%");
+                                 " left join czk_info c on c.czkno=a.hykno order by a.hykno");
     int rows = 0;
     long bareRows = 0;
     for (int round = 0; round < 30; ++round) {
         f.program.us.push_back(timeUs([&] { rows = cards::searchCards({}, true, QDate::currentDate()).size(); }));
-        f.bare.us.push_back(timeUs([&] { bareRows = bare.run(all, binds); }));
+        f.bare.us.push_back(timeUs([&] { bareRows = bare.run(all, {}); }));
     }
     char note[120];
     std::snprintf(note, sizeof note, "%d cards found%s", rows, rows == bareRows ? "" : "; ROWS DIFFER");

@@ -79,6 +79,26 @@ Figure openIssueWindow(Bare& bare) {
     return f;
 }
 
+// The stored-value query with an empty search text (every card), beside the
+// plainest select of the same rows.
+Figure allCardsQuery(Bare& bare) {
+    Figure f;
+    f.what = "储值卡查询 over all cards (no search text)";
+    f.engine = engineName();
+    f.goal = "within 1.3x bare";
+    const int list = bare.prepare(
+        "select czkno,zt,case when mm is null or mm='' then '' else '******' end as mm,ffje,ksrq,jsrq,xm,xfje,"
+        "jianqian,jiaqian,ye,xb,sfz,jtzz,dh,gzdw,djrq,csrq,bz from czk_info order by czkno");
+    int rows = 0;
+    long bareRows = 0;
+    for (int i = 0; i < 30; ++i) {
+        f.program.us.push_back(timeUs([&] { rows = storedvalue::search({}).size(); }));
+        f.bare.us.push_back(timeUs([&] { bareRows = bare.run(list, {}, nullptr); }));
+    }
+    f.note = std::to_string(rows) + " cards found" + (rows == bareRows ? "" : "; ROWS DIFFER");
+    return f;
+}
+
 Figure consumptionQuery(Bare& bare) {
     Figure f;
     f.what = "Consumption query of a card used on 300 sales";
@@ -172,6 +192,7 @@ int main(int argc, char** argv) {
             std::printf("%s: measuring …\n", name);
             std::fflush(stdout);
             figures.push_back(openIssueWindow(*bare));
+            figures.push_back(allCardsQuery(*bare));
             figures.push_back(consumptionQuery(*bare));
             figures.push_back(topUp(*bare));
         }

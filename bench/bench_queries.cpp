@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,7 @@ Figure linesYear(const char* engine, Bare& bare) {
     Figure f;
     f.what = "Sale-line query, one year";
     f.engine = engine;
-    f.goal = "first rows shown < 2 s; < 300 MB resident";
+    f.goal = "first screen < 100 ms; no gap > 100 ms; < 300 MB resident";
     const double before = memoryMb("VmRSS:");
     Tform_sale_cx w;
     w.resize(1200, 700);
@@ -143,13 +144,28 @@ Figure linesYear(const char* engine, Bare& bare) {
     QElapsedTimer clock;
     double firstShown = -1, firstWorst = 0;
     QObject::connect(&w, &Tform_sale_cx::firstRowsShown, [&] { firstShown = double(clock.nsecsElapsed()) / 1e6; });
+    // A timer firing whenever the window handles events: the longest time
+    // between two of its firings (from the click to the full list) is the
+    // longest the window did not answer.
+    QTimer tick;
+    tick.setInterval(0);
+    double lastTick = 0, gapWorst = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        gapWorst = std::max(gapWorst, now - lastTick);
+        lastTick = now;
+    });
     for (int round = 0; round < 3; ++round) {
         w.dtp1->setDate(first);
         w.dtp2->setDate(last);
         bool ok = false;
         firstShown = -1;
         clock.start();
+        lastTick = 0;
+        tick.start();
         f.program.us.push_back(searchAndShow(w, &ok));
+        gapWorst = std::max(gapWorst, double(clock.nsecsElapsed()) / 1e6 - lastTick);
+        tick.stop();
         firstWorst = std::max(firstWorst, firstShown < 0 ? 1e9 : firstShown);
         // Measured before the bare engine's own copy of the rows enters the process.
         if (round == 0) {
@@ -167,9 +183,9 @@ Figure linesYear(const char* engine, Bare& bare) {
     }
     char note[300];
     std::snprintf(note, sizeof note,
-                  "%ld lines; first rows shown after %.0f ms at worst; resident %.0f MB (%.0f MB before the window,"
-                  " peak %.0f MB), rows held in %.0f MB%s",
-                  rows, firstWorst, resident, before, peak, held, mismatches ? "; ROWS DIFFER" : "");
+                  "%ld lines; first rows shown after %.0f ms at worst; longest gap between events %.0f ms;"
+                  " resident %.0f MB (%.0f MB before the window, peak %.0f MB), rows held in %.0f MB%s",
+                  rows, firstWorst, gapWorst, resident, before, peak, held, mismatches ? "; ROWS DIFFER" : "");
     f.note = note;
     return f;
 }

@@ -219,16 +219,23 @@ QStringList birthdayDays(const QDate& today, int days) {
 }
 
 db::Result searchCards(const Search& s, bool combined, const QDate& today) {
-    const QString like = catalog::containsPattern(s.text.trimmed());
-    QString where = QStringLiteral("(");
+    // An empty search text finds every card (the card number is never null):
+    // the text condition is left out then instead of matching '%%' eight times
+    // on every card.
+    const QString text = s.text.trimmed();
+    QString where = QStringLiteral("1=1");
     QVariantList binds;
-    const QStringList fields{"a.hykno", "a.xm", "a.xb", "a.jtzz", "a.sfz", "a.dh", "a.gzdw", "a.bz"};
-    for (int i = 0; i < fields.size(); ++i) {
-        if (i) where += QStringLiteral(" or ");
-        where += QStringLiteral("lower(") + fields[i] + QStringLiteral(") like ? escape '\\'");
-        binds << like;
+    if (!text.isEmpty()) {
+        const QString like = catalog::containsPattern(text);
+        const QStringList fields{"a.hykno", "a.xm", "a.xb", "a.jtzz", "a.sfz", "a.dh", "a.gzdw", "a.bz"};
+        where += QStringLiteral(" and (");
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i) where += QStringLiteral(" or ");
+            where += QStringLiteral("lower(") + fields[i] + QStringLiteral(") like ? escape '\\'");
+            binds << like;
+        }
+        where += QLatin1Char(')');
     }
-    where += QLatin1Char(')');
     if (s.byAmount) {
         where += QStringLiteral(" and b.je between CAST(? AS NUMERIC) and CAST(? AS NUMERIC)");
         binds << Decimal::fromText(s.amountFrom.trimmed()).toString() << Decimal::fromText(s.amountTo.trimmed()).toString();

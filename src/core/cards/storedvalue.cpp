@@ -202,18 +202,24 @@ db::Result salesPaidWith(const QString& czkno) {
 }
 
 db::Result search(const Conditions& c) {
-    const QString like = catalog::containsPattern(c.text.trimmed());
-    QString sql = QStringLiteral("select ") + kListColumns + QStringLiteral(" from czk_info where (");
+    // An empty search text finds every card: the text condition is left out
+    // then instead of matching '%%' eight times on every card.
+    const QString text = c.text.trimmed();
+    QString sql = QStringLiteral("select ") + kListColumns + QStringLiteral(" from czk_info where 1=1");
     QVariantList binds;
-    const char* columns[] = {"czkno", "xm", "xb", "jtzz", "sfz", "dh", "gzdw", "bz"};
-    bool first = true;
-    for (const char* col : columns) {
-        if (!first) sql += QStringLiteral(" or ");
-        first = false;
-        sql += QStringLiteral("lower(COALESCE(%1,'')) like ? escape '\\'").arg(QString::fromLatin1(col));
-        binds << like;
+    if (!text.isEmpty()) {
+        const QString like = catalog::containsPattern(text);
+        const char* columns[] = {"czkno", "xm", "xb", "jtzz", "sfz", "dh", "gzdw", "bz"};
+        bool first = true;
+        sql += QStringLiteral(" and (");
+        for (const char* col : columns) {
+            if (!first) sql += QStringLiteral(" or ");
+            first = false;
+            sql += QStringLiteral("lower(COALESCE(%1,'')) like ? escape '\\'").arg(QString::fromLatin1(col));
+            binds << like;
+        }
+        sql += QLatin1Char(')');
     }
-    sql += QLatin1Char(')');
     if (c.byRegistration) {
         sql += QStringLiteral(" and djrq between ? and ?");
         binds << db::dateText(c.registeredFrom) << db::dateText(c.registeredTo);

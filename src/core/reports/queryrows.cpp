@@ -134,18 +134,25 @@ QString day(const QDate& d) { return db::dateText(d); }
 
 QString number(const Decimal& d) { return d.toString(); }
 
-bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString* error, const FirstRows& firstRows) {
+bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString* error, const FirstRows& firstRows,
+         const Between& between) {
     constexpr int kScreenful = 100;
     const QStringList columns = rows->columns();
+    bool stopped = false;
     const auto sink = [&](const db::RowView& row) {
         rows->append(row);
-        if (firstRows && rows->size() == kScreenful) firstRows();
+        const int n = rows->size();
+        if (firstRows && n == kScreenful) firstRows();
+        if (between && n % kBlockRows == 0 && !between()) {
+            stopped = true;
+            return false;
+        }
         return true;
     };
     const db::Result r = db::queryHistoryEach(sql, binds, sink);
-    if (!r.ok()) {
+    if (!r.ok() || stopped) {
         rows->reset(columns);
-        if (error) *error = r.error();
+        if (error) *error = stopped ? QString() : r.error();
         return false;
     }
     return true;

@@ -73,8 +73,14 @@ QString number(const Decimal& d);
 // firstRows, when given, is called once as soon as a screenful of rows has
 // arrived (not at all for a shorter result), so that a long list shows its
 // first rows while the rest is read.
+// between, when given, is called after every block of kBlockRows further
+// rows, so that a window can show what has arrived and answer its input while
+// the rest is read; it returns false to stop reading (run then returns false
+// with an empty error and no rows).
 using FirstRows = std::function<void()>;
+using Between = std::function<bool()>;
+inline constexpr int kBlockRows = 4096;
 bool run(const QString& sql, const QVariantList& binds, QueryRows* rows, QString* error,
-         const FirstRows& firstRows = {});
+         const FirstRows& firstRows = {}, const Between& between = {});
 
 }  // namespace querystatement

@@ -53,10 +53,11 @@ Statement statement(const Filter& f) {
     return s;
 }
 
-bool run(const Filter& f, QueryRows* rows, QString* error, const querystatement::FirstRows& firstRows) {
+bool run(const Filter& f, QueryRows* rows, QString* error, const querystatement::FirstRows& firstRows,
+         const querystatement::Between& between) {
     const Statement s = statement(f);
     rows->reset(fields(), sumFields());
-    return querystatement::run(s.sql, s.binds, rows, error, firstRows);
+    return querystatement::run(s.sql, s.binds, rows, error, firstRows, between);
 }
 
 }  // namespace salequery

@@ -27,6 +27,7 @@ struct Statement {
 };
 Statement statement(const Filter& f);
 
-bool run(const Filter& f, QueryRows* rows, QString* error, const querystatement::FirstRows& firstRows = {});
+bool run(const Filter& f, QueryRows* rows, QString* error, const querystatement::FirstRows& firstRows = {},
+         const querystatement::Between& between = {});
 
 }  // namespace salequery

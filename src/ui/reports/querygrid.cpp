@@ -32,6 +32,12 @@ public:
         for (const QueryColumn& c : columns) fieldAt << (r ? r->column(c.field) : -1);
         endResetModel();
     }
+    void grow(int n) {
+        if (n <= count) return;
+        beginInsertRows({}, count, n - 1);
+        count = n;
+        endInsertRows();
+    }
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() || !rows ? 0 : count; }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(columns.size()); }
     QVariant data(const QModelIndex& i, int role) const override {
@@ -167,6 +173,11 @@ void QueryGrid::showRows(const QueryRows* rows) {
 void QueryGrid::showFirstRows(const QueryRows* rows) {
     model_->bind(rows);
     view_->viewport()->repaint();
+}
+
+void QueryGrid::showMoreRows(const QueryRows* rows) {
+    if (model_->rows != rows) showFirstRows(rows);
+    else if (rows) model_->grow(rows->size());
 }
 
 void QueryGrid::clearRows() { showRows(nullptr); }

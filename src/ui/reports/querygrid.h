@@ -34,6 +34,9 @@ public:
     // The rows read so far of a query still being read, painted at once
     // (the footer stays empty); showRows follows when all are there.
     void showFirstRows(const QueryRows* rows);
+    // The rows that arrived since, appended below those shown (the view
+    // keeps its place and current row).
+    void showMoreRows(const QueryRows* rows);
     // No list (before the first query, or after a failed one).
     void clearRows();
 

@@ -6,7 +6,9 @@
 #include "reports/querywindowparts.h"
 #include "reports/saledetail.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -105,18 +107,78 @@ salequery::Filter Tform_sale_cx::filter() const {
 }
 
 bool Tform_sale_cx::search() {
+    if (loading_) return false;
     sg->clearRows();
     QString error;
     const auto firstRows = [this] {
         sg->showFirstRows(&rows_);
         emit firstRowsShown();
     };
-    if (!salequery::run(filter(), &rows_, &error, firstRows)) {
-        msg::error(error, this);
+    // Between blocks of rows the window answers its input, and the list on
+    // screen grows each time the rows read have doubled (each growth costs
+    // the view time in proportion to the rows); the footer is filled once
+    // every row is there.
+    const auto between = [this] {
+        if (rows_.size() >= 2 * sg->rows()) sg->showMoreRows(&rows_);
+        QCoreApplication::processEvents();
+        return !stop_;
+    };
+    loading_ = true;
+    stop_ = false;
+    BitBtn1->setEnabled(false);
+    BitBtn8->setEnabled(false);
+    qApp->installEventFilter(this);
+    const bool ok = salequery::run(filter(), &rows_, &error, firstRows, between);
+    qApp->removeEventFilter(this);
+    BitBtn1->setEnabled(true);
+    BitBtn8->setEnabled(true);
+    loading_ = false;
+    if (!ok) sg->clearRows();  // the rows read so far are gone
+    if (closeAfterLoad_) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+    if (!ok) {
+        if (!error.isEmpty()) msg::error(error, this);
         return false;
     }
     sg->showRows(&rows_);
     return true;
+}
+
+void Tform_sale_cx::closeEvent(QCloseEvent* event) {
+    // Closed while reading: the reading stops first, then the window closes.
+    if (loading_) {
+        stop_ = true;
+        closeAfterLoad_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool Tform_sale_cx::eventFilter(QObject* watched, QEvent* event) {
+    if (!loading_) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Close: {
+        // Other windows wait while the list is read; here a double click
+        // would open a receipt, which waits too.
+        // Another window is not closed meanwhile either (closing one may end
+        // the session).
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) return false;
+        if (w->window() != this) return event->type() != QEvent::Close || w->isWindow();
+        return event->type() == QEvent::MouseButtonDblClick;
+    }
+    default: return false;
+    }
 }
 
 bool Tform_sale_cx::exportList() {

@@ -24,6 +24,10 @@ public:
     salequery::Filter filter() const;
     QueryGrid* grid() const { return sg; }
     const QueryRows& rows() const { return rows_; }
+    // True while a list is being read: the window shows what has arrived and
+    // answers its input (scrolling, moving, 返回 which stops the reading);
+    // input to other windows waits, since the connection is reading.
+    bool loading() const { return loading_; }
 
 signals:
     // A long list shows its first rows while the rest is read.
@@ -43,6 +47,13 @@ public:
     QPushButton* BitBtn3;
     QueryGrid* sg;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QueryRows rows_;
+    bool loading_ = false;
+    bool stop_ = false;
+    bool closeAfterLoad_ = false;
 };
