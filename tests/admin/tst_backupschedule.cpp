@@ -6,12 +6,12 @@
 #include "admin/backupschedule.h"
 #include "admin/backupschedulewindow.h"
 #include "admin/purgedialog.h"
-#include "admin/sidelink.h"
 #include "app/applog.h"
 #include "app/mainwindow.h"
 #include "app/session.h"
 #include "db/db.h"
 #include "support/login.h"
+#include "support/backupsheets.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -56,32 +56,6 @@ void sale(const QString& no, const QString& date = QStringLiteral("2026-12-13"))
         QVERIFY(db::exec(QStringLiteral("insert into pos_saleflow(sheetno,spno,spsl,spsj,idno) values(?,?,?,?,?)"),
                          {no, QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("10"), i}));
     QVERIFY(tx.commit());
-}
-
-// The sheet numbers in a backup file, sorted.
-QStringList sheetsIn(const QString& file) {
-    QStringList out;
-    if (file.endsWith(QLatin1String(".db"))) {
-        SideLink l;
-        QList<QStringList> rows;
-        if (!l.openSqlite(file, true) ||
-            !l.run(QStringLiteral("select sheetno from pos_payflow order by sheetno"), {}, &rows))
-            return {QStringLiteral("<unreadable>")};
-        for (const QStringList& r : rows) out << r.value(0);
-        return out;
-    }
-    QProcess p;
-    p.start(QStringLiteral("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--table=pos_payflow"),
-                                           QStringLiteral("-f"), QStringLiteral("-"), file});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("<unreadable>")};
-    bool inCopy = false;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("COPY "))) inCopy = true;
-        else if (line == QLatin1String("\\.")) inCopy = false;
-        else if (inCopy) out << line.section(QLatin1Char('\t'), 0, 0);
-    }
-    out.sort();
-    return out;
 }
 
 QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -170,7 +144,7 @@ void tst_backupschedule::takesAtItsTimeAndKeepsCount() {
         const QString expected = QStringLiteral("老王_面馆_") + now.toString(QStringLiteral("yyyyMMdd-hhmmss")) +
                                  (tdb.isPostgres() ? QStringLiteral(".dump") : QStringLiteral(".db"));
         QCOMPARE(QFileInfo(o.file).fileName(), expected);
-        QCOMPARE(sheetsIn(o.file).size(), n);
+        QCOMPARE(sheetsInBackup(o.file).size(), n);
         QCOMPARE(loadState().lastOk, now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     }
     QStringList expectedFiles = others;
@@ -300,7 +274,7 @@ void tst_backupschedule::runsAwayFromTheScreen() {
     QVERIFY(done.wait(60000));
     const Outcome o = Scheduler::instance().lastOutcome();
     QVERIFY2(o.result == Result::Taken, qPrintable(o.error));
-    QVERIFY(!sheetsIn(o.file).isEmpty());
+    QVERIFY(!sheetsInBackup(o.file).isEmpty());
     // The second login of the day takes none.
     Scheduler::instance().loggedIn();
     QVERIFY(!Scheduler::instance().running());
@@ -336,7 +310,7 @@ void tst_backupschedule::purgeTakesBackupFirst() {
     const QString file = QDir(folder).filePath(files[0]);
     QCOMPARE(env.messages.last(),
              QStringLiteral("日结完毕！\n日结前的数据已备份到：") + QDir::toNativeSeparators(file));
-    QCOMPARE(sheetsIn(file), (QStringList{QStringLiteral("88000000000001"), QStringLiteral("88000000000002")}));
+    QCOMPARE(sheetsInBackup(file), (QStringList{QStringLiteral("88000000000001"), QStringLiteral("88000000000002")}));
     QCOMPARE(db::scalar(QStringLiteral("select count(*) from pos_payflow")), QStringLiteral("1"));
     // Such a backup is not among the scheduled ones the count removes.
     QVERIFY(!isScheduledName(QStringLiteral("Tolvane"), files[0]));

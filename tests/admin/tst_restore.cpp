@@ -6,11 +6,11 @@
 // process: this test program started again with "--child-…".
 #include "admin/backupschedule.h"
 #include "admin/restore.h"
-#include "admin/sidelink.h"
 #include "app/machinesettings.h"
 #include "app/mainwindow.h"
 #include "app/session.h"
 #include "db/db.h"
+#include "support/backupsheets.h"
 #include "support/testdb.h"
 #include "support/testenv.h"
 
@@ -66,30 +66,6 @@ QStringList whole(const QStringList& nos) {
     return out;
 }
 
-// The sheet numbers a backup file holds.
-QStringList sheetsInBackup(const QString& file) {
-    QStringList out;
-    if (file.endsWith(QLatin1String(".db"))) {
-        SideLink l;
-        QList<QStringList> rows;
-        if (!l.openSqlite(file, true) || !l.run(QStringLiteral("select sheetno from pos_payflow"), {}, &rows))
-            return {QStringLiteral("<unreadable>")};
-        for (const QStringList& r : rows) out << r.value(0);
-    } else {
-        QProcess p;
-        p.start(QStringLiteral("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--table=pos_payflow"),
-                                               QStringLiteral("-f"), QStringLiteral("-"), file});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("<unreadable>")};
-        bool inCopy = false;
-        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("COPY "))) inCopy = true;
-            else if (line == QLatin1String("\\.")) inCopy = false;
-            else if (inCopy) out << line.section(QLatin1Char('\t'), 0, 0);
-        }
-    }
-    out.sort();
-    return out;
-}
 
 bool pgToolsMissing(const TestDb& tdb) {
     return tdb.isPostgres() && (QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty() ||
